@@ -1,0 +1,16 @@
+# Warnings are errors in our own sources only; the JUCE module sources compiled
+# into the same targets keep the framework's own settings.
+set(KORVALIN_WARNING_FLAGS
+    -Wall -Wextra -Wpedantic -Wstrict-aliasing -Wuninitialized -Wunused-parameter
+    -Wsign-compare -Wsign-conversion -Wunreachable-code -Wcast-align -Wswitch-enum
+    -Wno-ignored-qualifiers -Wno-maybe-uninitialized -Wredundant-decls -Wshadow
+    -Wnon-virtual-dtor -Woverloaded-virtual -Wreorder -Wzero-as-null-pointer-constant
+    -Werror)
+
+function(korvalin_strict_warnings)
+    foreach(source IN LISTS ARGN)
+        if(source MATCHES "\\.(cpp|cc|cxx)$")
+            set_property(SOURCE "${source}" APPEND PROPERTY COMPILE_OPTIONS ${KORVALIN_WARNING_FLAGS})
+        endif()
+    endforeach()
+endfunction()

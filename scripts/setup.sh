@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs everything a fresh Debian machine lacks to build and test Korvalin.
+# Safe to run again: it only installs what is missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+packages=(
+    build-essential cmake pkg-config git python3
+    juce-modules-source
+    libgtest-dev googletest libbenchmark-dev
+    libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
+    libxcursor-dev libxcomposite-dev libxext-dev libasound2-dev
+    libpng-dev libjpeg-dev zlib1g-dev
+    clang libclang-rt-dev
+    xvfb xauth x11-utils imagemagick
+    nodejs npm
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    $SUDO apt-get update
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds and runs every test: unit tests and the host test program in Release,
+# the unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer, and
+# the tests where threads meet under ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs="${KORVALIN_JOBS:-$(nproc)}"
+export CTEST_OUTPUT_ON_FAILURE=1
+
+configure() # folder, extra cmake arguments...
+{
+    local folder="$1"
+    shift
+    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=Release "$@" > "$folder.configure.log" 2>&1 \
+        || { cat "$folder.configure.log"; return 1; }
+}
+
+run_release()
+{
+    echo "== Release: unit tests and host tests"
+    configure build/test-release
+    cmake --build build/test-release -j "$jobs"
+    (cd build/test-release && ctest -j "$jobs")
+}
+
+run_address_sanitizer()
+{
+    echo "== AddressSanitizer + UndefinedBehaviorSanitizer: unit tests"
+    configure build/test-asan -DKORVALIN_SANITIZE=address
+    cmake --build build/test-asan --target korvalin_tests -j "$jobs"
+    (cd build/test-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest -j "$jobs" -R '^[A-Za-z]')
+}
+
+run_thread_sanitizer()
+{
+    echo "== ThreadSanitizer: tests where threads meet"
+    configure build/test-tsan -DKORVALIN_SANITIZE=thread
+    cmake --build build/test-tsan --target korvalin_tests -j "$jobs"
+    (cd build/test-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -j "$jobs" -R 'Threads')
+}
+
+scripts/setup.sh
+mkdir -p build
+run_release
+run_address_sanitizer
+run_thread_sanitizer
+echo "== All tests passed"

@@ -1,0 +1,108 @@
+#include "../processor/PluginProcessor.h"
+
+#include "PresetJson.h"
+#include "PresetManager.h"
+
+namespace korvalin
+{
+namespace
+{
+const juce::Identifier presetStateType ("PRESET_STATE");
+
+ParameterMap slotFromText (const juce::String& text)
+{
+    return varToParameterMap (juce::JSON::parse (text));
+}
+} // namespace
+
+juce::ValueTree PresetManager::createStateTree()
+{
+    syncActiveSlot();
+
+    const juce::ScopedLock scopedLock (lock);
+    juce::ValueTree tree (presetStateType);
+    tree.setProperty ("schemaVersion", 1, nullptr);
+    tree.setProperty ("selectedPresetId", selectedPresetId, nullptr);
+    tree.setProperty ("selectedPresetName", selectedPresetName, nullptr);
+    tree.setProperty ("selectedPresetKind", selectedPresetKind, nullptr);
+    tree.setProperty ("activeSlot", activeSlot, nullptr);
+    tree.setProperty ("slotA", juce::JSON::toString (parameterMapToVar (slotA), false), nullptr);
+    tree.setProperty ("slotB", juce::JSON::toString (parameterMapToVar (slotB), false), nullptr);
+    return tree;
+}
+
+void PresetManager::restoreState (const juce::ValueTree& presetState)
+{
+    const juce::ScopedLock scopedLock (lock);
+
+    const auto live = captureParameters();
+    slotA = live;
+    slotB = live;
+
+    if (presetState.isValid() && presetState.hasType (presetStateType))
+    {
+        selectedPresetId = presetState.getProperty ("selectedPresetId", "custom").toString();
+        selectedPresetName = presetState.getProperty ("selectedPresetName", "Custom").toString();
+        selectedPresetKind = presetState.getProperty ("selectedPresetKind", "custom").toString();
+        activeSlot = presetState.getProperty ("activeSlot", "A").toString() == "B" ? "B" : "A";
+
+        auto mapA = slotFromText (presetState.getProperty ("slotA").toString());
+        auto mapB = slotFromText (presetState.getProperty ("slotB").toString());
+
+        if (! mapA.empty())
+            slotA = std::move (mapA);
+
+        if (! mapB.empty())
+            slotB = std::move (mapB);
+    }
+    else
+    {
+        resetSelectionToCustom();
+        activeSlot = "A";
+    }
+
+    if (selectedPresetKind == "user")
+    {
+        if (findUserPreset (selectedPresetId) == nullptr)
+            resetSelectionToCustom();
+    }
+    else if (selectedPresetKind == "factory")
+    {
+        if (findPreset (selectedPresetId) == nullptr)
+            resetSelectionToCustom();
+    }
+
+    bumpChangeCounter();
+}
+
+void AudioPluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = parameterState.copyState();
+    state.addChild (presetManager.createStateTree(), -1, nullptr);
+
+    if (const auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void AudioPluginAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->hasTagName (parameterState.state.getType()))
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    const auto presetState = tree.getChildWithName (presetStateType);
+
+    // Every copy goes: a second one left in the parameter tree would be saved again
+    // ahead of the fresh child and read back in its place by the next restore.
+    for (auto child = presetState; child.isValid(); child = tree.getChildWithName (presetStateType))
+        tree.removeChild (child, nullptr);
+
+    parameterState.replaceState (tree);
+    presetManager.restoreState (presetState);
+}
+} // namespace korvalin
