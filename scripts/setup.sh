@@ -16,7 +16,6 @@ packages=(
     libpng-dev libjpeg-dev zlib1g-dev
     clang libclang-rt-dev
     xvfb xauth x11-utils imagemagick
-    nodejs npm
 )
 
 missing=()
@@ -25,6 +24,11 @@ for package in "${packages[@]}"; do
         missing+=("$package")
     fi
 done
+
+# The machine's Node.js may come with its own npm rather than Debian's.
+if ! command -v npm > /dev/null 2>&1; then
+    missing+=(nodejs npm)
+fi
 
 if [ "${#missing[@]}" -gt 0 ]; then
     echo "Installing: ${missing[*]}"
