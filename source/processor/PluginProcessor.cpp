@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "../editor/PluginEditor.h"
+
 namespace korvalin
 {
 AudioPluginAudioProcessor::AudioPluginAudioProcessor()
@@ -26,7 +28,7 @@ juce::AudioProcessorParameter* AudioPluginAudioProcessor::getBypassParameter() c
 
 juce::AudioProcessorEditor* AudioPluginAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new AudioPluginAudioProcessorEditor (*this);
 }
 
 bool AudioPluginAudioProcessor::hasEditor() const { return true; }
