@@ -3,9 +3,13 @@
 set(KORVALIN_WARNING_FLAGS
     -Wall -Wextra -Wpedantic -Wstrict-aliasing -Wuninitialized -Wunused-parameter
     -Wsign-compare -Wsign-conversion -Wunreachable-code -Wcast-align -Wswitch-enum
-    -Wno-ignored-qualifiers -Wno-maybe-uninitialized -Wredundant-decls -Wshadow
+    -Wno-ignored-qualifiers -Wredundant-decls -Wshadow
     -Wnon-virtual-dtor -Woverloaded-virtual -Wreorder -Wzero-as-null-pointer-constant
     -Werror)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC's maybe-uninitialized analysis misfires inside JUCE's headers.
+    list(APPEND KORVALIN_WARNING_FLAGS -Wno-maybe-uninitialized)
+endif()
 
 function(korvalin_strict_warnings)
     foreach(source IN LISTS ARGN)
