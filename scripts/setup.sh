@@ -16,6 +16,9 @@ packages=(
     libpng-dev libjpeg-dev zlib1g-dev
     clang libclang-rt-dev
     xvfb xauth x11-utils imagemagick
+    # The Windows x64 cross build and Wine, which runs its tests.
+    g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev dpkg-dev
+    wine wine64 fonts-wine
 )
 
 missing=()

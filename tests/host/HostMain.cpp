@@ -10,8 +10,13 @@ int main (int argc, char** argv)
     auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
                     .getChildFile ("korvalin-host-home-" + juce::String (juce::Time::currentTimeMillis()));
     home.createDirectory();
+   #if JUCE_WINDOWS
+    // Windows keeps application data under the user profile, not HOME; the Wine
+    // test run gives the program a profile of its own inside the build folder.
+   #else
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     unsetenv ("XDG_CONFIG_HOME");
+   #endif
 
     testing::InitGoogleTest (&argc, argv);
 

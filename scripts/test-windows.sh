@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Tests the Windows x64 plug-in: cross-builds it with the Windows host test
+# programs, checks the module's export and import tables, and runs the JUCE host
+# test program and the SDK-only host on the Windows bundle under Wine, headless,
+# in a Wine prefix inside the build folder.
+#
+#   scripts/test-windows.sh [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir="${1:-build/test-windows}"
+jobs="${KORVALIN_JOBS:-$(nproc)}"
+prefix="$build_dir/wineprefix"
+
+scripts/build-windows.sh "$build_dir" -DKORVALIN_BUILD_TESTS=ON
+cmake --build "$build_dir" -j "$jobs"
+
+# Make the prefix once, before tests share it in parallel; stop its Wine
+# server when done.
+stop_wine() { WINEPREFIX="$(realpath "$prefix")" wineserver -k 2>/dev/null || true; }
+trap stop_wine EXIT
+tests/windows/wine-run.sh "$prefix" wineboot --init
+(cd "$build_dir" && ctest -j "$jobs" --output-on-failure)
