@@ -38,3 +38,6 @@ if [ "${#missing[@]}" -gt 0 ]; then
     $SUDO apt-get update
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+
+# The fonts compiled into the plug-in, at the versions pinned in the lock file.
+npm ci --prefix resources/fonts --ignore-scripts --no-audit --no-fund
