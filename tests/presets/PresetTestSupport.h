@@ -108,6 +108,18 @@ inline juce::StringArray userPresetNames (const juce::var& snapshot)
     return names;
 }
 
+/** Property names of an object, in order. */
+inline juce::StringArray keysOf (const juce::var& object)
+{
+    juce::StringArray keys;
+
+    if (auto* dynamicObject = object.getDynamicObject())
+        for (const auto& property : dynamicObject->getProperties())
+            keys.add (property.name.toString());
+
+    return keys;
+}
+
 inline juce::String selectedField (const juce::var& snapshot, const char* field)
 {
     return snapshot["selectedPreset"][field].toString();
