@@ -21,7 +21,8 @@ run_release()
     echo "== Release: unit tests and host tests"
     configure build/test-release
     cmake --build build/test-release -j "$jobs"
-    (cd build/test-release && ctest -j "$jobs")
+    # The host tests open the editor in a real window: give them a display of their own.
+    (cd build/test-release && xvfb-run -a -s "-screen 0 1280x1024x24" ctest -j "$jobs")
 }
 
 run_address_sanitizer()
