@@ -16,11 +16,21 @@ juce::File bundleUnderTest()
     return {};
 }
 
+juce::File moduleFileForHosting()
+{
+    const auto bundle = bundleUnderTest();
+   #if JUCE_WINDOWS
+    if (bundle.isDirectory())
+        return bundle.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (bundle.getFileName());
+   #endif
+    return bundle;
+}
+
 juce::PluginDescription describeBundle()
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, bundleUnderTest().getFullPathName());
+    format.findAllTypesForFile (found, moduleFileForHosting().getFullPathName());
 
     if (found.size() != 1)
         ADD_FAILURE() << "expected one plug-in in " << bundleUnderTest().getFullPathName() << ", found " << found.size();

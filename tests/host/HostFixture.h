@@ -13,6 +13,10 @@ namespace korvalin::host
 /** Where the bundle under test lives: $KORVALIN_VST3_BUNDLE, else the build's own. */
 juce::File bundleUnderTest();
 
+/** The file JUCE's VST3 hosting opens: the bundle, or on Windows the DLL inside it
+    (JUCE 7.0.5 loads that path with LoadLibrary, which cannot open a folder). */
+juce::File moduleFileForHosting();
+
 /** Scans the bundle the way a DAW does and returns its one description. */
 juce::PluginDescription describeBundle();
 

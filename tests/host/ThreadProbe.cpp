@@ -13,7 +13,8 @@ namespace
 thread_local bool countingOnThisThread = false;
 thread_local std::size_t locksOnThisThread = 0;
 
-void noteLock() noexcept
+// Only the glibc probes below call it; other builds cannot count locks.
+[[maybe_unused]] void noteLock() noexcept
 {
     if (countingOnThisThread)
         ++locksOnThisThread;

@@ -25,8 +25,7 @@ juce::String versionString (const std::vector<char>& block, const wchar_t* name)
 
 TEST (HostWindowsModule, VersionBlockNamesMakerProductAndVersion)
 {
-    const auto bundle = bundleUnderTest();
-    const auto module = bundle.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (bundle.getFileName());
+    const auto module = moduleFileForHosting();
     ASSERT_TRUE (module.existsAsFile()) << module.getFullPathName();
     const auto path = module.getFullPathName();
 
