@@ -1,6 +1,7 @@
 #include "HostFixture.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace korvalin::host;
 
@@ -80,6 +81,43 @@ TEST (HostProcessing, RatesBlockSizesAndSettingsGiveCleanSaneOutput)
             }
 
             instance->releaseResources();
+        }
+    }
+}
+
+TEST (HostProcessing, RecoversWithinOneBlockAfterNaNOrInfiniteInput)
+{
+    auto chugCutting = factorySettings()[1].second;
+    chugCutting.emplace_back ("Chug Sensitivity", 100.0f);
+
+    const std::pair<const char*, Settings> cases[] = {
+        { "default settings", {} },
+        { "every module on, the Chug band cutting", chugCutting },
+        { "every parameter at its top", extremeSettings (true) },
+    };
+
+    for (const auto& [what, settings] : cases)
+    {
+        for (auto poison : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+        {
+            SCOPED_TRACE (std::string (what) + (std::isnan (poison) ? ", a NaN sample" : ", an infinite sample"));
+            auto instance = loadPreparedInstance (48000.0, 256);
+            ASSERT_NE (instance, nullptr);
+            applySettings (*instance, settings);
+
+            auto before = makeNoise (2, 2048, 0.5f, 1);
+            processInBlocks (*instance, before, 256);
+
+            auto bad = makeNoise (2, 256, 0.5f, 2);
+            bad.setSample (0, 100, poison);
+            bad.setSample (1, 200, -poison);
+            processInBlocks (*instance, bad, 256);
+
+            // The block after the bad one must be clean again, and stay clean.
+            auto after = makeNoise (2, 4096, 0.5f, 3);
+            processInBlocks (*instance, after, 256);
+            EXPECT_EQ (findBadSample (after), "");
+            EXPECT_GT (peakOf (after), 0.01f) << "the output must not fall silent either";
         }
     }
 }
