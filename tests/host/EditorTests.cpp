@@ -253,7 +253,9 @@ TEST_F (HostEditor, OpenAndCloseTwentyTimesWhileProcessing)
         pumpMessages (20);
         ASSERT_EQ (instance->getActiveEditor(), nullptr);
 
-        // The first few openings fill the framework's caches (fonts, glyphs, images).
+        // The first few openings fill the framework's caches (fonts, glyphs, images):
+        // about 100 kB whether 20 or 60 editors follow, where one leaked editor alone
+        // (its FFT tables and buffers) holds over 50 kB.
         if (i == 2)
             heapAfterWarmUp = heapBytesInUse();
     }
@@ -264,7 +266,7 @@ TEST_F (HostEditor, OpenAndCloseTwentyTimesWhileProcessing)
     if (heapAfterWarmUp != 0)
     {
         const auto growth = static_cast<double> (heapBytesInUse()) - static_cast<double> (heapAfterWarmUp);
-        EXPECT_LT (growth, 1.0e6) << "20 editors opened and closed left " << growth << " bytes behind";
+        EXPECT_LT (growth, 5.0e5) << "20 editors opened and closed left " << growth << " bytes behind";
     }
 }
 

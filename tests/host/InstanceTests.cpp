@@ -30,7 +30,7 @@ TEST (HostInstances, FiftyCreatedAndDestroyedInARow)
     if (heapBytesInUse() != 0)
     {
         const auto growth = static_cast<double> (heapBytesInUse()) - static_cast<double> (heapAfterWarmUp);
-        EXPECT_LT (growth, 2.0e6) << "40 more instances left " << growth << " bytes behind";
+        EXPECT_LT (growth, 1.0e5) << "40 more instances left " << growth << " bytes behind";
     }
 }
 
