@@ -21,6 +21,15 @@ TEST (HostDescription, IdentifiesAsKorvalinEffect)
     EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
 }
 
+TEST (HostDescription, NoLatencyAndNoTail)
+{
+    auto instance = loadPreparedInstance (48000.0, 512);
+    ASSERT_NE (instance, nullptr);
+    EXPECT_EQ (instance->getLatencySamples(), 0);
+    EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
+    EXPECT_TRUE (instance->hasEditor());
+}
+
 namespace
 {
 struct ExpectedParameter

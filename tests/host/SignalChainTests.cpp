@@ -88,20 +88,35 @@ TEST (HostSignalChain, MonoLayoutHearsTheSameCuts)
     EXPECT_NEAR (gainDbThroughChain ({ { "Air", 100.0f } }, 10000.0, 1), 12.0, 0.1);
 }
 
-TEST (HostSignalChain, FlatChainWithDeltaOffPassesInputTimesInputGain)
+TEST (HostSignalChain, FlatOrSwitchedOffChainPassesInputTimesInputGain)
 {
-    auto instance = loadPreparedInstance (rate, blockSize);
-    ASSERT_NE (instance, nullptr);
-    applySettings (*instance, flatChain());
-    setPlainValue (*instance, "Input Level", -6.0f);
+    // Delta-listen is the editor's switch, not a parameter: from the host it is
+    // always off, so the output is the processed signal, never the difference.
+    auto switchedOff = extremeSettings (true);
+    switchedOff.insert (switchedOff.end(), { { "Filters Enabled", 0.0f }, { "Tame Enabled", 0.0f }, { "Chug Enabled", 0.0f },
+                                             { "Air", 0.0f }, { "Mix", 100.0f }, { "Output Level", 0.0f } });
 
-    const auto input = makeNoise (2, 4 * blockSize, 0.5f);
-    auto output = input;
-    processInBlocks (*instance, output, blockSize);
+    const std::pair<const char*, Settings> cases[] = {
+        { "every module on and flat", flatChain() },
+        { "every module switched off, the rest at the top", switchedOff },
+    };
 
-    auto expected = input;
-    expected.applyGain (juce::Decibels::decibelsToGain (-6.0f));
-    EXPECT_EQ (firstDifference (output, expected, 1.0e-5f), "");
+    for (const auto& [what, settings] : cases)
+    {
+        SCOPED_TRACE (what);
+        auto instance = loadPreparedInstance (rate, blockSize);
+        ASSERT_NE (instance, nullptr);
+        applySettings (*instance, settings);
+        setPlainValue (*instance, "Input Level", -6.0f);
+
+        const auto input = makeNoise (2, 4 * blockSize, 0.5f);
+        auto output = input;
+        processInBlocks (*instance, output, blockSize);
+
+        auto expected = input;
+        expected.applyGain (juce::Decibels::decibelsToGain (-6.0f));
+        EXPECT_EQ (firstDifference (output, expected, 1.0e-5f), "");
+    }
 }
 
 TEST (HostSignalChain, BypassIsSampleExact)
