@@ -143,6 +143,32 @@ TEST (HostSignalChain, BypassIsSampleExact)
     }
 }
 
+TEST (HostSignalChain, HostsBypassedProcessingUsesThePluginsBypass)
+{
+    // Hosts built on JUCE bypass through processBlockBypassed, which switches the
+    // plug-in's own bypass parameter on and, at the next plain call, off again.
+    auto instance = loadPreparedInstance (rate, blockSize);
+    ASSERT_NE (instance, nullptr);
+    applySettings (*instance, extremeSettings (true));
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 4; ++block)
+    {
+        SCOPED_TRACE ("bypassed block " + std::to_string (block));
+        const auto input = makeNoise (2, blockSize, 0.5f, 200 + block);
+        auto output = input;
+        instance->processBlockBypassed (output, midi);
+        EXPECT_EQ (firstDifference (output, input), "");
+        EXPECT_EQ (findParameter (*instance, "Plugin Bypass")->getValue(), 1.0f);
+    }
+
+    const auto input = makeNoise (2, blockSize, 0.5f, 300);
+    auto output = input;
+    instance->processBlock (output, midi);
+    EXPECT_EQ (findParameter (*instance, "Plugin Bypass")->getValue(), 0.0f);
+    EXPECT_NE (firstDifference (output, input, 1.0e-3f), "") << "processing must resume after the host's bypass ends";
+}
+
 TEST (HostSignalChain, MixAtZeroGivesDryInputTimesOutputGain)
 {
     auto instance = loadPreparedInstance (rate, blockSize);
