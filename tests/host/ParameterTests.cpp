@@ -72,6 +72,7 @@ TEST (HostThreads, MessageThreadSetsParametersWhileAudioThreadProcesses)
     ASSERT_NE (instance, nullptr);
 
     std::atomic<bool> audioDone { false };
+    std::atomic<int> changes { 0 };
     std::string audioProblem;
 
     std::thread audio ([&]
@@ -91,9 +92,15 @@ TEST (HostThreads, MessageThreadSetsParametersWhileAudioThreadProcesses)
             if (auto bad = findBadSample (buffer); ! bad.empty() && audioProblem.empty())
                 audioProblem = "block " + std::to_string (block) + ": " + bad;
 
-            // Real hosts call at the audio rate; let the other thread get a word in.
-            if (block % 8 == 0)
-                std::this_thread::sleep_for (std::chrono::microseconds (200));
+            // Make sure the two threads really interleave, however the machine schedules them.
+            if (block % 25 == 0)
+            {
+                const auto target = changes.load() + 10;
+                const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+
+                while (changes.load() < target && juce::Time::getMillisecondCounter() < deadline)
+                    std::this_thread::yield();
+            }
         }
 
         audioDone.store (true);
@@ -101,7 +108,6 @@ TEST (HostThreads, MessageThreadSetsParametersWhileAudioThreadProcesses)
 
     const auto& parameters = instance->getParameters();
     juce::Random random (9);
-    int changes = 0;
 
     while (! audioDone.load())
     {
@@ -109,13 +115,12 @@ TEST (HostThreads, MessageThreadSetsParametersWhileAudioThreadProcesses)
         parameter->beginChangeGesture();
         parameter->setValueNotifyingHost (random.nextFloat());
         parameter->endChangeGesture();
-        ++changes;
 
-        if (changes % 16 == 0)
+        if (changes.fetch_add (1) % 16 == 0)
             pumpMessages (1);
     }
 
     audio.join();
     EXPECT_EQ (audioProblem, "");
-    EXPECT_GT (changes, 100) << "the message thread hardly got to set anything";
+    EXPECT_GE (changes.load(), numBlocks / 25 * 10) << "the threads did not interleave";
 }

@@ -249,7 +249,16 @@ TEST (HostThreads, StateSetFromBackgroundThreadWhileProcessing)
     std::thread restorer ([&]
     {
         for (int i = 0; i < 40; ++i)
+        {
+            // Let the audio thread get through a block between restores, whatever the scheduling.
+            const auto target = blocksProcessed.load() + 1;
+            const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+
+            while (blocksProcessed.load() < target && juce::Time::getMillisecondCounter() < deadline)
+                std::this_thread::yield();
+
             setHostState (*instance, states[i % 2]);
+        }
 
         stateThreadDone.store (true);
     });
@@ -265,6 +274,6 @@ TEST (HostThreads, StateSetFromBackgroundThreadWhileProcessing)
 
     ASSERT_TRUE (finished) << "restoring state from a background thread did not finish within a minute";
     EXPECT_EQ (audioProblem, "");
-    EXPECT_GT (blocksProcessed.load(), 0);
+    EXPECT_GE (blocksProcessed.load(), 40) << "the restores did not meet running audio";
     EXPECT_EQ (normalisedValues (*instance), lastValues) << "the last restored state must win";
 }
