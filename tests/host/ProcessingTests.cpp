@@ -286,8 +286,10 @@ TEST (HostProcessing, BlockLargerThanPreparedSize)
 {
     // JUCE 7.0.5's VST3 wrapper (compiled into the plug-in) copies every block into
     // a scratch buffer sized to the prepared maximum before processBlock runs, and a
-    // longer block overruns it. VST3 forbids hosts to exceed maxSamplesPerBlock, so
-    // the case cannot be reached through the bundle without corrupting the heap.
+    // longer block overruns it (valgrind shows the invalid write in
+    // JuceVST3Component::processAudio, into the buffer preparePlugin allocated).
+    // VST3 forbids hosts to exceed maxSamplesPerBlock, so the case cannot be reached
+    // through the bundle without corrupting the heap.
     GTEST_SKIP() << "JUCE 7.0.5's VST3 client wrapper overruns its scratch buffer for blocks above "
                     "maxSamplesPerBlock; the plug-in's own rule for oversized blocks is covered by its unit tests";
 }
