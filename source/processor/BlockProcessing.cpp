@@ -35,28 +35,65 @@ struct CascadeList
     }
 };
 
-template <size_t N>
-void runCascade (const CascadeList& list, ChainHistories& histories, float* samples,
-                 size_t numSamples) noexcept
+// Writes a set into a filter's existing shared coefficient object, normalised by a0 exactly
+// as JUCE's assignment from an array does (times 1 / a0), but in place: the assignment
+// itself rebuilds its array element by element, which costs more than the design.
+void assignCoefficients (juce::dsp::IIR::Coefficients<float>& target, const CoefficientSet& set) noexcept
 {
-    std::array<CascadeStage, N> stages;
+    if (target.coefficients.size() != 5)
+    {
+        target = set;
+        return;
+    }
 
-    for (size_t k = 0; k < N; ++k)
-        stages[k] = { list.coefficients[k], &histories[list.filterIndex[k]] };
-
-    processCascade (stages, samples, numSamples);
+    const auto a0 = set[3];
+    const auto a0Inverse = a0 != 0.0f ? 1.0f / a0 : 0.0f;
+    auto* raw = target.getRawCoefficients();
+    raw[0] = set[0] * a0Inverse;
+    raw[1] = set[1] * a0Inverse;
+    raw[2] = set[2] * a0Inverse;
+    raw[3] = set[4] * a0Inverse;
+    raw[4] = set[5] * a0Inverse;
 }
 
-void runCascade (const CascadeList& list, ChainHistories& histories, float* samples,
-                 size_t numSamples) noexcept
+template <size_t N>
+void runCascade (const CascadeList& list, std::vector<ChainHistories>& histories, juce::AudioBuffer<float>& buffer,
+                 size_t numChannels, size_t numSamples) noexcept
+{
+    const auto stagesFor = [&list, &histories] (size_t channel)
+    {
+        std::array<CascadeStage, N> stages;
+
+        for (size_t k = 0; k < N; ++k)
+            stages[k] = { list.coefficients[k], &histories[channel][list.filterIndex[k]] };
+
+        return stages;
+    };
+
+    const auto channelData = [&buffer] (size_t channel) { return buffer.getWritePointer (static_cast<int> (channel)); };
+    size_t channel = 0;
+
+#if KORVALIN_STEREO_CASCADE
+    for (; channel + 1 < numChannels; channel += 2)
+        processStereoCascade (stagesFor (channel), stagesFor (channel + 1), channelData (channel), channelData (channel + 1),
+                              numSamples);
+#endif
+
+    for (; channel < numChannels; ++channel)
+        processCascade (stagesFor (channel), channelData (channel), numSamples);
+}
+
+/** Runs the listed filters over the first numChannels channels of the buffer. */
+void runCascade (const CascadeList& list, std::vector<ChainHistories>& histories, juce::AudioBuffer<float>& buffer,
+                 size_t numChannels, size_t numSamples) noexcept
 {
     switch (list.size)
     {
-        case 1: runCascade<1> (list, histories, samples, numSamples); break;
-        case 2: runCascade<2> (list, histories, samples, numSamples); break;
-        case 3: runCascade<3> (list, histories, samples, numSamples); break;
-        case 4: runCascade<4> (list, histories, samples, numSamples); break;
-        case 5: runCascade<5> (list, histories, samples, numSamples); break;
+        case 1: runCascade<1> (list, histories, buffer, numChannels, numSamples); break;
+        case 2: runCascade<2> (list, histories, buffer, numChannels, numSamples); break;
+        case 3: runCascade<3> (list, histories, buffer, numChannels, numSamples); break;
+        case 4: runCascade<4> (list, histories, buffer, numChannels, numSamples); break;
+        case 5: runCascade<5> (list, histories, buffer, numChannels, numSamples); break;
         default: break;
     }
 }
@@ -125,16 +162,15 @@ void AudioPluginAudioProcessor::updateFilters (double rate)
 
     const auto design = designFilters (settings, rate);
 
-    // Assigning into the existing shared coefficient objects normalises by a0 and allocates nothing.
-    *hpfFilter.state = design.highPass;
-    *lpfFilter.state = design.lowPass;
-    *rumbleFilter.state = design.rumble;
-    *mudFilter.state = design.mud;
-    *honkFilter.state = design.honk;
-    *biteFilter.state = design.bite;
-    *harshFilter.state = design.harsh;
-    *fizzFilter.state = design.fizz;
-    *airFilter.state = design.air;
+    assignCoefficients (*hpfFilter.state, design.highPass);
+    assignCoefficients (*lpfFilter.state, design.lowPass);
+    assignCoefficients (*rumbleFilter.state, design.rumble);
+    assignCoefficients (*mudFilter.state, design.mud);
+    assignCoefficients (*honkFilter.state, design.honk);
+    assignCoefficients (*biteFilter.state, design.bite);
+    assignCoefficients (*harshFilter.state, design.harsh);
+    assignCoefficients (*fizzFilter.state, design.fizz);
+    assignCoefficients (*airFilter.state, design.air);
 }
 
 void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -245,8 +281,7 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     const auto filteredChannels = std::min (static_cast<size_t> (numChannels), filterHistories.size());
     const auto numSamples = static_cast<size_t> (n);
 
-    for (size_t channel = 0; channel < filteredChannels; ++channel)
-        runCascade (beforeChug, filterHistories[channel], buffer.getWritePointer (static_cast<int> (channel)), numSamples);
+    runCascade (beforeChug, filterHistories, buffer, filteredChannels, numSamples);
 
     if (chugOn)
     {
@@ -266,8 +301,7 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     if (! delta)
         afterChug.add (*airFilter.state, 8);
 
-    for (size_t channel = 0; channel < filteredChannels; ++channel)
-        runCascade (afterChug, filterHistories[channel], buffer.getWritePointer (static_cast<int> (channel)), numSamples);
+    runCascade (afterChug, filterHistories, buffer, filteredChannels, numSamples);
 
     if (! delta)
     {

@@ -1,5 +1,6 @@
 #include "support/AllocationCounter.h"
 #include "support/ProcessorHarness.h"
+#include "support/RealtimeContext.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ namespace
 {
 TEST (RealtimeSafety, ProcessBlockAllocatesNothingInSteadyState)
 {
-    if (! test::ScopedAllocationCount::isAvailable())
+    if (! test::ScopedAllocationCount::isAvailable() && ! test::realtimeSanitizerActive)
         GTEST_SKIP() << "sanitizer runtimes replace malloc; allocations are counted in the plain Release build";
 
     test::ProcessorHarness harness (48000.0, 512);
@@ -22,6 +23,7 @@ TEST (RealtimeSafety, ProcessBlockAllocatesNothingInSteadyState)
     auto block = test::makeNoise (512, 2, 0.8f, 53);
 
     // The counter really counts.
+    if (test::ScopedAllocationCount::isAvailable())
     {
         // Called through a volatile pointer so that the compiler cannot leave the allocation out.
         void* (*volatile allocate) (std::size_t) = std::malloc;
@@ -32,7 +34,8 @@ TEST (RealtimeSafety, ProcessBlockAllocatesNothingInSteadyState)
     }
 
     // Every path of the chain: all modules, mix, delta-listen, bypass, Chug on and off,
-    // scope hand-overs, and blocks of many sizes up to the prepared one.
+    // scope hand-overs, and blocks of many sizes up to the prepared one. Built with
+    // RealtimeSanitizer, the same run also stops on any lock or blocking call.
     std::size_t allocations = 0;
     juce::MidiBuffer midi;
     std::vector<float> pre (4096), post (4096);
@@ -49,10 +52,13 @@ TEST (RealtimeSafety, ProcessBlockAllocatesNothingInSteadyState)
         const auto length = 1 + (round * 97) % block.getNumSamples();
         juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), block.getNumChannels(), 0, length);
 
-        test::ScopedAllocationCount count;
-        harness->processBlock (view, midi);
+        {
+            test::ScopedAllocationCount count;
+            test::runAsRealtime ([&] { harness->processBlock (view, midi); });
+            allocations += count.count();
+        }
+
         harness->popScopeBlocks (pre.data(), post.data());
-        allocations += count.count();
     }
 
     EXPECT_EQ (allocations, 0u);

@@ -2,19 +2,13 @@
 
 #include <cstdlib>
 
-namespace
-{
-thread_local bool countingOnThisThread = false;
-thread_local std::size_t allocationsOnThisThread = 0;
+#if defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(realtime_sanitizer)
+  #define KORVALIN_SANITIZER_OWNS_MALLOC 1
+ #endif
+#endif
 
-void noteAllocation() noexcept
-{
-    if (countingOnThisThread)
-        ++allocationsOnThisThread;
-}
-} // namespace
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(KORVALIN_SANITIZER_OWNS_MALLOC)
  #define KORVALIN_COUNT_ALLOCATIONS 0
 #elif defined(__GLIBC__)
  #define KORVALIN_COUNT_ALLOCATIONS 1
@@ -22,7 +16,22 @@ void noteAllocation() noexcept
  #define KORVALIN_COUNT_ALLOCATIONS 0
 #endif
 
+namespace
+{
+thread_local bool countingOnThisThread = false;
+thread_local std::size_t allocationsOnThisThread = 0;
+} // namespace
+
 #if KORVALIN_COUNT_ALLOCATIONS
+namespace
+{
+void noteAllocation() noexcept
+{
+    if (countingOnThisThread)
+        ++allocationsOnThisThread;
+}
+} // namespace
+
 // glibc's own entry points, so that the replacements below can forward to them.
 extern "C" void* __libc_malloc (std::size_t size);
 extern "C" void* __libc_calloc (std::size_t count, std::size_t size);
