@@ -95,7 +95,8 @@ juce::Point<float> polarPoint (float centreX, float centreY, float radius, float
 
 juce::Colour accentWithAlpha (float opacity)
 {
-    return accentColour.withAlpha (opacity);
+    // Clamped here: the framework rounds the same way but asserts on values outside 0..1.
+    return accentColour.withAlpha (juce::jlimit (0.0f, 1.0f, opacity));
 }
 
 juce::Colour colourFromBytes (int red, int green, int blue, float opacity)
