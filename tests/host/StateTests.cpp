@@ -201,11 +201,11 @@ TEST (HostState, GarbageHostBlocksChangeNothing)
 TEST (HostState, PrivateTrailerClaimingMoreThanTheBlock)
 {
     // JUCE 7.0.5's VST3 wrapper reads the size of its "JUCEPrivateData" trailer from
-    // the block and subtracts it without checking it against the block's size; a
-    // block ending in the marker with a large size makes it read far past the data
-    // before the plug-in's own code sees anything.
+    // the block and subtracts it without checking it against the block's size; for a
+    // block ending in the marker with a lying size it hands setStateInformation a
+    // byte count larger than the block, which the plug-in can only trust.
     GTEST_SKIP() << "JUCE 7.0.5's VST3 client wrapper trusts the trailer size of a block ending in "
-                    "\"JUCEPrivateData\" and reads out of bounds; not reachable by the plug-in's code";
+                    "\"JUCEPrivateData\" and passes the plug-in a size beyond the block";
 }
 
 TEST (HostThreads, StateSetFromBackgroundThreadWhileProcessing)
