@@ -15,9 +15,15 @@ prefix="$build_dir/wineprefix"
 scripts/build-windows.sh "$build_dir" -DKORVALIN_BUILD_TESTS=ON
 cmake --build "$build_dir" -j "$jobs"
 
-# Make the prefix once, before tests share it in parallel; stop its Wine
-# server when done.
+# Make the prefix once, before tests share it in parallel, and let a crashing
+# program fail its test instead of waiting on Wine's crash dialog. Stop the
+# prefix's Wine server when done.
 stop_wine() { WINEPREFIX="$(realpath "$prefix")" wineserver -k 2>/dev/null || true; }
 trap stop_wine EXIT
 tests/windows/wine-run.sh "$prefix" wineboot --init
-(cd "$build_dir" && ctest -j "$jobs" --output-on-failure)
+tests/windows/wine-run.sh "$prefix" reg add 'HKCU\Software\Wine\WineDbg' \
+    /v ShowCrashDialog /t REG_DWORD /d 0 /f > /dev/null
+
+# JUCE's hosting makes windows (the message window, editors): the tests get a
+# display of their own, as on Linux.
+(cd "$build_dir" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest -j "$jobs" --output-on-failure)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: unit tests and the host test program in Release,
 # the unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer, and
-# the tests where threads meet under ThreadSanitizer.
+# the tests where threads meet under ThreadSanitizer; and the Windows x64
+# plug-in, cross-built and tested under Wine (scripts/test-windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,6 +34,12 @@ run_address_sanitizer()
     (cd build/test-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest -j "$jobs" -R '^[A-Za-z]')
 }
 
+run_windows()
+{
+    echo "== Windows x64 (MinGW-w64 cross build): module tables and host tests under Wine"
+    scripts/test-windows.sh build/test-windows
+}
+
 run_thread_sanitizer()
 {
     echo "== ThreadSanitizer: tests where threads meet"
@@ -44,6 +51,7 @@ run_thread_sanitizer()
 scripts/setup.sh
 mkdir -p build
 run_release
+run_windows
 run_address_sanitizer
 run_thread_sanitizer
 echo "== All tests passed"
