@@ -48,10 +48,29 @@ run_thread_sanitizer()
     (cd build/test-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -j "$jobs" -R 'Threads')
 }
 
+run_state_fuzzer()
+{
+    # libFuzzer needs clang; this build folder of its own adds coverage
+    # instrumentation to the plug-in's code and the JUCE modules.
+    local seconds="${KORVALIN_FUZZ_SECONDS:-60}"
+    echo "== libFuzzer + AddressSanitizer: host state restore for ${seconds} s"
+    configure build/test-fuzz -DKORVALIN_SANITIZE=address -DKORVALIN_FUZZ=ON \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        "-DCMAKE_C_FLAGS_RELEASE=-O1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG"
+    cmake --build build/test-fuzz --target korvalin_state_fuzz -j "$jobs"
+    # New inputs go to a scratch folder; the seed blocks in the repository stay as they are.
+    rm -rf build/test-fuzz/corpus
+    mkdir -p build/test-fuzz/corpus
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        build/test-fuzz/tests/fuzz/korvalin_state_fuzz build/test-fuzz/corpus tests/fuzz/corpus \
+        -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -artifact_prefix=build/test-fuzz/ -print_final_stats=1
+}
+
 scripts/setup.sh
 mkdir -p build
 run_release
 run_windows
 run_address_sanitizer
+run_state_fuzzer
 run_thread_sanitizer
 echo "== All tests passed"
