@@ -54,6 +54,8 @@ if(KORVALIN_BUILD_TESTS)
     enable_testing()
 
     # ctest runs every Windows test program through Wine, in a prefix of this build.
+    # The absolute build paths the tests are given (the bundle) start from the
+    # current drive, Wine's Z:, which maps the Linux root.
     set(KORVALIN_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix")
     set(CMAKE_CROSSCOMPILING_EMULATOR "${KORVALIN_ROOT}/tests/windows/wine-run.sh;${KORVALIN_WINEPREFIX}")
 
