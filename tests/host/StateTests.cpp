@@ -177,6 +177,50 @@ TEST (HostState, GarbageEmptyAndTruncatedBlocksChangeNothing)
     EXPECT_EQ (findBadSample (buffer), "");
 }
 
+TEST (HostState, DeeplyNestedBlocksDoNotCrash)
+{
+    // Parsers that recurse per nesting level run out of stack long before a block
+    // runs out of bytes: hostile project files must not take the host down.
+    constexpr int depth = 200000;
+    auto target = instanceWith (factorySettings()[4].second);
+    ASSERT_NE (target, nullptr);
+    const auto targetState = hostState (*target);
+    const auto targetValues = normalisedValues (*target);
+
+    {
+        SCOPED_TRACE ("XML nested " + std::to_string (depth) + " deep");
+        const auto text = "<PARAMETERS>" + juce::String::repeatedString ("<a>", depth)
+                        + juce::String::repeatedString ("</a>", depth) + "</PARAMETERS>";
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt (static_cast<int> (text.getNumBytesAsUTF8()));
+        out << text;
+        out.writeByte (0);
+
+        setHostState (*target, withComponentState (targetState, out.getMemoryBlock()));
+        EXPECT_EQ (normalisedValues (*target), targetValues);
+    }
+
+    {
+        SCOPED_TRACE ("slot text with JSON nested " + std::to_string (depth) + " deep");
+        auto other = instanceWith (factorySettings()[1].second);
+        ASSERT_NE (other, nullptr);
+        auto component = componentStateOf (hostState (*other));
+        auto xml = pluginXmlOf (component);
+        ASSERT_NE (xml, nullptr);
+        ASSERT_NE (xml->getChildByName ("PRESET_STATE"), nullptr);
+        xml->getChildByName ("PRESET_STATE")->setAttribute ("slotA", juce::String::repeatedString ("[", depth)
+                                                                         + juce::String::repeatedString ("]", depth));
+
+        setHostState (*target, withComponentState (targetState, componentStateWithXml (*xml, component)));
+        EXPECT_EQ (normalisedValues (*target), normalisedValues (*other)) << "the parameters of the block still apply";
+    }
+
+    auto buffer = makeNoise (2, 1024, 0.5f);
+    processInBlocks (*target, buffer, 256);
+    EXPECT_EQ (findBadSample (buffer), "");
+}
+
 TEST (HostState, GarbageHostBlocksChangeNothing)
 {
     auto target = instanceWith (factorySettings()[2].second);
