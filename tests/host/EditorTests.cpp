@@ -164,6 +164,18 @@ size_t distinctColoursIn (const juce::Image& image, juce::Rectangle<int> area)
 
     return colours.size();
 }
+/** Pixels (every second one in each direction) that differ between two screenshots within an area. */
+int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (a.getBounds()).getIntersection (b.getBounds());
+    int count = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); y += 2)
+        for (int x = area.getX(); x < area.getRight(); x += 2)
+            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 4 : 0;
+
+    return count;
+}
 } // namespace
 
 class HostEditor : public ::testing::Test
@@ -220,15 +232,24 @@ TEST_F (HostEditor, OpensInARealWindowWhileAudioRuns)
     pumpMessages (1000);
     const auto file = artefactsFolder().getChildFile ("editor-window.png");
     const auto screenshot = takeScreenshot (file);
-    audio.stop();
-
     EXPECT_GT (audio.blocks(), 50);
-    EXPECT_EQ (audio.problem(), "");
     ASSERT_TRUE (screenshot.isValid()) << "no screenshot in " << file.getFullPathName();
 
     const auto editorArea = editor->getScreenBounds();
     EXPECT_GT (distinctColoursIn (screenshot, editorArea), 16u)
         << "the editor's area of the screen looks blank; see " << file.getFullPathName();
+
+    // The host's bypass reaches the open editor, which shows it.
+    findParameter (*instance, "Plugin Bypass")->setValueNotifyingHost (1.0f);
+    pumpMessages (400);
+    const auto bypassedFile = artefactsFolder().getChildFile ("editor-window-bypassed.png");
+    const auto bypassed = takeScreenshot (bypassedFile);
+    ASSERT_TRUE (bypassed.isValid()) << "no screenshot in " << bypassedFile.getFullPathName();
+    EXPECT_GT (differingPixels (screenshot, bypassed, editorArea), editorArea.getWidth() * editorArea.getHeight() / 8)
+        << "the editor did not show the host's bypass; see " << bypassedFile.getFullPathName();
+
+    audio.stop();
+    EXPECT_EQ (audio.problem(), "");
 
     window.reset();
     pumpMessages (50);
