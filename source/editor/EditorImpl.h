@@ -8,6 +8,7 @@
 #include "MenuLookAndFeel.h"
 #include "ModuleFrame.h"
 #include "NativeControlsLookAndFeel.h"
+#include "PresetMenu.h"
 #include "SegmentMeter.h"
 #include "SpectrumScope.h"
 #include "SwitchButtons.h"
@@ -16,6 +17,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,6 +47,15 @@ struct AudioPluginAudioProcessorEditor::Impl
     void toggleBoolParameter (const juce::String& parameterId);
     /** Opens the preset menu on the preset bar. */
     void showPresetMenu();
+    /** Acts on the item chosen in a preset menu; 0 means it was dismissed. */
+    void handlePresetMenu (int result, const MenuPresetIds& menuPresetIds, const UserPresetList& userPresetList);
+    /** Asks for a name; onName gets it trimmed, only when confirmed, not empty and the editor still open. */
+    void promptName (const juce::String& title, const juce::String& initialText,
+                     std::function<void (const juce::String&)> onName);
+    std::function<void (const juce::String&)> saveAsCallback();
+    std::function<void (const juce::String&)> renameCallback (const juce::String& presetId);
+    /** Asks before deleting a user preset; deletes only when confirmed with the editor still open. */
+    void confirmDelete (const juce::String& presetId, const juce::String& presetName);
 
     AudioPluginAudioProcessorEditor& editor;
     AudioPluginAudioProcessor& processor;
