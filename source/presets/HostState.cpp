@@ -1,5 +1,6 @@
 #include "../processor/PluginProcessor.h"
 
+#include "NestingDepth.h"
 #include "PresetJson.h"
 #include "PresetManager.h"
 
@@ -11,7 +12,30 @@ const juce::Identifier presetStateType ("PRESET_STATE");
 
 ParameterMap slotFromText (const juce::String& text)
 {
+    if (jsonNestsTooDeeply (text))
+        return {};
+
     return varToParameterMap (juce::JSON::parse (text));
+}
+
+// What AudioProcessor::getXmlFromBinary reads, with the nesting checked before
+// the parser sees the text.
+std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
+{
+    if (sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != 0x21324356)
+        return {};
+
+    const auto declaredLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+    if (declaredLength <= 0)
+        return {};
+
+    const auto xmlText = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, declaredLength));
+
+    if (xmlNestsTooDeeply (xmlText))
+        return {};
+
+    return juce::parseXML (xmlText);
 }
 } // namespace
 
@@ -89,7 +113,7 @@ void AudioPluginAudioProcessor::setStateInformation (const void* data, int sizeI
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = readStateXml (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (parameterState.state.getType()))
         return;

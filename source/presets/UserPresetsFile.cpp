@@ -1,5 +1,6 @@
 #include "UserPresetsFile.h"
 
+#include "NestingDepth.h"
 #include "PresetJson.h"
 #include "PresetManager.h"
 
@@ -27,6 +28,9 @@ juce::File userApplicationDataFolder()
 
 bool parseUserPresetsText (const juce::String& text, std::vector<PresetRecord>& out)
 {
+    if (jsonNestsTooDeeply (text))
+        return false;
+
     const auto root = juce::JSON::parse (text);
 
     if (! root.isObject())
