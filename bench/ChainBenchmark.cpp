@@ -209,13 +209,17 @@ public:
         const auto floorNs = floorIt->second;
         std::printf ("\nprocessBlock at 48 kHz stereo: CPU time per stereo sample, fastest of %d repetitions,\n"
                      "and the share of one core that one instance needs\n", repetitions);
-        std::printf ("arithmetic floor (plain loop of the chain's per-sample work): %.1f ns\n\n", floorNs);
+        std::printf ("arithmetic floor (plain loop of the chain's per-sample work): %.1f ns\n", floorNs);
+        std::printf ("(a ratio below 1: the chain filters both channels in one vector pass, the plain loop does not)\n\n");
         std::printf ("%6s  %24s  %12s  %24s\n", "block", "all modules on", "ratio/floor", "all modules off");
 
         for (const int blockSize : { 16, 64, 256, 1024 })
         {
             const auto on = find ("BM_ProcessBlockAllOn/" + std::to_string (blockSize));
             const auto off = find ("BM_ProcessBlockAllOff/" + std::to_string (blockSize));
+
+            if (on == 0.0 && off == 0.0)
+                continue; // left out by --benchmark_filter
             std::printf ("%6d  %10.1f ns (%6.3f %%)  %12.2f  %10.1f ns (%6.3f %%)\n", blockSize, on, share (on), on / floorNs,
                          off, share (off));
         }
