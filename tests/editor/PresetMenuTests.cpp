@@ -771,6 +771,7 @@ TEST_F (PresetDialogs, TheShownMenuReloadsAndHandsItsResultOver)
     impl().showPresetMenu();
     auto* menuWindow = findMenuWindow();
     ASSERT_NE (menuWindow, nullptr);
+    EXPECT_EQ (&menuWindow->getLookAndFeel(), &impl().menuLookAndFeel);
     menuWindow->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     menuWindow->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     menuWindow->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
