@@ -20,7 +20,8 @@ configure() # folder, extra cmake arguments...
 run_release()
 {
     echo "== Release: unit tests and host tests"
-    configure build/test-release
+    # The benchmark is built (not run) so that it keeps compiling.
+    configure build/test-release -DKORVALIN_BUILD_BENCH=ON
     cmake --build build/test-release -j "$jobs"
     # The host tests open the editor in a real window: give them a display of their own.
     (cd build/test-release && xvfb-run -a -s "-screen 0 1280x1024x24" ctest -j "$jobs")
@@ -28,10 +29,15 @@ run_release()
 
 run_address_sanitizer()
 {
-    echo "== AddressSanitizer + UndefinedBehaviorSanitizer: unit tests"
-    configure build/test-asan -DKORVALIN_SANITIZE=address
-    cmake --build build/test-asan --target korvalin_tests -j "$jobs"
-    (cd build/test-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest -j "$jobs" -R '^[A-Za-z]')
+    # One clang build serves both the sanitized unit tests and the libFuzzer
+    # target (it adds coverage instrumentation to the plug-in and JUCE).
+    echo "== AddressSanitizer + UndefinedBehaviorSanitizer (clang): unit tests"
+    configure build/test-asan -DKORVALIN_SANITIZE=address -DKORVALIN_FUZZ=ON \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        "-DCMAKE_C_FLAGS_RELEASE=-O1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG"
+    cmake --build build/test-asan --target korvalin_tests korvalin_state_fuzz -j "$jobs"
+    (cd build/test-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        xvfb-run -a -s "-screen 0 1280x1024x24" ctest -j "$jobs")
 }
 
 run_windows()
@@ -50,20 +56,14 @@ run_thread_sanitizer()
 
 run_state_fuzzer()
 {
-    # libFuzzer needs clang; this build folder of its own adds coverage
-    # instrumentation to the plug-in's code and the JUCE modules.
     local seconds="${KORVALIN_FUZZ_SECONDS:-60}"
     echo "== libFuzzer + AddressSanitizer: host state restore for ${seconds} s"
-    configure build/test-fuzz -DKORVALIN_SANITIZE=address -DKORVALIN_FUZZ=ON \
-        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        "-DCMAKE_C_FLAGS_RELEASE=-O1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG"
-    cmake --build build/test-fuzz --target korvalin_state_fuzz -j "$jobs"
     # New inputs go to a scratch folder; the seed blocks in the repository stay as they are.
-    rm -rf build/test-fuzz/corpus
-    mkdir -p build/test-fuzz/corpus
+    rm -rf build/test-asan/corpus
+    mkdir -p build/test-asan/corpus
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        build/test-fuzz/tests/fuzz/korvalin_state_fuzz build/test-fuzz/corpus tests/fuzz/corpus \
-        -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -artifact_prefix=build/test-fuzz/ -print_final_stats=1
+        build/test-asan/tests/fuzz/korvalin_state_fuzz build/test-asan/corpus tests/fuzz/corpus \
+        -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -artifact_prefix=build/test-asan/ -print_final_stats=1
 }
 
 scripts/setup.sh
