@@ -264,7 +264,8 @@ TEST (HostThreads, StateSetFromBackgroundThreadWhileProcessing)
     const juce::MemoryBlock states[] = { hostState (*one), hostState (*two) };
     const auto lastValues = normalisedValues (*two);
 
-    std::atomic<bool> stateThreadDone { false };
+    std::atomic<bool> restoresDone { false };
+    std::atomic<bool> stopAudio { false };
     std::atomic<int> blocksProcessed { 0 };
     std::string audioProblem;
 
@@ -274,7 +275,7 @@ TEST (HostThreads, StateSetFromBackgroundThreadWhileProcessing)
         juce::MidiBuffer midi;
         juce::Random random (1);
 
-        while (! stateThreadDone.load())
+        while (! stopAudio.load())
         {
             for (int channel = 0; channel < 2; ++channel)
                 for (int i = 0; i < 64; ++i)
@@ -304,15 +305,21 @@ TEST (HostThreads, StateSetFromBackgroundThreadWhileProcessing)
             setHostState (*instance, states[i % 2]);
         }
 
-        stateThreadDone.store (true);
+        restoresDone.store (true);
     });
 
     const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-    while (! stateThreadDone.load() && juce::Time::getMillisecondCounter() < deadline)
+    while (! restoresDone.load() && juce::Time::getMillisecondCounter() < deadline)
         pumpMessages (5);
 
-    const auto finished = stateThreadDone.load();
-    stateThreadDone.store (true);
+    const auto finished = restoresDone.load();
+
+    // The restorer's state calls need the message loop: keep it running until
+    // the restorer has returned, so a slow run fails instead of hanging.
+    while (! restoresDone.load())
+        pumpMessages (5);
+
+    stopAudio.store (true);
     restorer.join();
     audio.join();
 
