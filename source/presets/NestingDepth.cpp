@@ -497,8 +497,12 @@ private:
 int xmlNestingDepth (const juce::String& text)
 {
     // JUCE keeps the bytes it was given; stepping over a broken UTF-8 sequence
-    // at the end, its parser (and this scan) would read past the text.
-    if (! juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) text.getNumBytesAsUTF8()))
+    // at the end, its parser (and this scan) would read past the text. Every byte
+    // up to the terminator is checked: getNumBytesAsUTF8 would stop early at a
+    // broken sequence that decodes to 0.
+    const auto* bytes = text.toRawUTF8();
+
+    if (! juce::CharPointer_UTF8::isValidString (bytes, (int) std::strlen (bytes)))
         return unbounded;
 
     XmlDepthScanner scanner (text.getCharPointer());

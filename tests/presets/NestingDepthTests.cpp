@@ -77,6 +77,7 @@ TEST (NestingDepth, XmlCountsOnlyWhatTheParserDescendsInto)
         { "character reference cut in a value", "<a x=\"&#x", unbounded },
         { "processing instruction before text", "<a><?p?>x</a>", unbounded },
         { "broken UTF-8 at the end", juce::String::fromUTF8 ("<a>x\xe6", 5), unbounded },
+        { "broken UTF-8 that decodes to 0, then more", juce::String::fromUTF8 ("<a>x\xe0\xe0\xe0</a>", 10), unbounded },
         { "exactly the bound", nestedXml (maximumNestingDepth), maximumNestingDepth },
         { "one past the bound", nestedXml (maximumNestingDepth + 1), maximumNestingDepth + 1 },
     };
