@@ -56,14 +56,20 @@ run_thread_sanitizer()
 
 run_state_fuzzer()
 {
-    local seconds="${KORVALIN_FUZZ_SECONDS:-60}"
-    echo "== libFuzzer + AddressSanitizer: host state restore for ${seconds} s"
+    # A fixed seed and run count make this stage repeatable: the same commit
+    # fuzzes the same inputs on every machine. Longer searches are run by hand
+    # with another seed, more runs or -fork (see the README).
+    local seed="${KORVALIN_FUZZ_SEED:-1}"
+    local runs="${KORVALIN_FUZZ_RUNS:-20000}"
+    local seconds="${KORVALIN_FUZZ_SECONDS:-300}"
+    echo "== libFuzzer + AddressSanitizer: host state restore, seed ${seed}, ${runs} runs (at most ${seconds} s)"
     # New inputs go to a scratch folder; the seed blocks in the repository stay as they are.
     rm -rf build/test-asan/corpus
     mkdir -p build/test-asan/corpus
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         build/test-asan/tests/fuzz/korvalin_state_fuzz build/test-asan/corpus tests/fuzz/corpus \
-        -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -artifact_prefix=build/test-asan/ -print_final_stats=1
+        -seed="$seed" -runs="$runs" -max_total_time="$seconds" \
+        -timeout=20 -rss_limit_mb=4096 -artifact_prefix=build/test-asan/ -print_final_stats=1
 }
 
 scripts/setup.sh
