@@ -1,5 +1,6 @@
 #include "../processor/PluginProcessor.h"
 
+#include "JsonReading.h"
 #include "NestingDepth.h"
 #include "PresetJson.h"
 #include "PresetManager.h"
@@ -12,10 +13,7 @@ const juce::Identifier presetStateType ("PRESET_STATE");
 
 ParameterMap slotFromText (const juce::String& text)
 {
-    if (jsonNestsTooDeeply (text))
-        return {};
-
-    return varToParameterMap (juce::JSON::parse (text));
+    return varToParameterMap (parseJsonFromOutside (text));
 }
 
 // What AudioProcessor::getXmlFromBinary reads, with the nesting checked before

@@ -1,6 +1,6 @@
 #include "UserPresetsFile.h"
 
-#include "NestingDepth.h"
+#include "JsonReading.h"
 #include "PresetJson.h"
 #include "PresetManager.h"
 
@@ -28,10 +28,7 @@ juce::File userApplicationDataFolder()
 
 bool parseUserPresetsText (const juce::String& text, std::vector<PresetRecord>& out)
 {
-    if (jsonNestsTooDeeply (text))
-        return false;
-
-    const auto root = juce::JSON::parse (text);
+    const auto root = parseJsonFromOutside (text);
 
     if (! root.isObject())
         return false;
