@@ -1,5 +1,7 @@
 #include "../processor/PluginProcessor.h"
 
+#include <cmath>
+
 #include "JsonReading.h"
 #include "NestingDepth.h"
 #include "PresetJson.h"
@@ -14,6 +16,29 @@ const juce::Identifier presetStateType ("PRESET_STATE");
 ParameterMap slotFromText (const juce::String& text)
 {
     return varToParameterMap (parseJsonFromOutside (text));
+}
+
+// JUCE's parameter tree reads every child's "value" text as a number. "nan" would
+// put a NaN into the parameter, and from there into every filter and the saved
+// project: it reads as a missing value, which gives the default. A very long
+// digit run or exponent would overflow JUCE's number reader.
+void makeParameterValuesReadable (juce::ValueTree& tree)
+{
+    static const juce::Identifier value ("value");
+
+    for (auto child : tree)
+    {
+        if (! child.hasProperty (value))
+            continue;
+
+        const auto text = child.getProperty (value).toString();
+        const auto readable = withLongNumbersShortened (text);
+
+        if (std::isnan (readable.getDoubleValue()))
+            child.removeProperty (value, nullptr);
+        else if (readable != text)
+            child.setProperty (value, readable, nullptr);
+    }
 }
 
 // What AudioProcessor::getXmlFromBinary reads, with the nesting checked before
@@ -124,6 +149,7 @@ void AudioPluginAudioProcessor::setStateInformation (const void* data, int sizeI
     for (auto child = presetState; child.isValid(); child = tree.getChildWithName (presetStateType))
         tree.removeChild (child, nullptr);
 
+    makeParameterValuesReadable (tree);
     parameterState.replaceState (tree);
     presetManager.restoreState (presetState);
 }

@@ -11,7 +11,9 @@ namespace korvalin
     part has more than 18 significant digits, or whose exponent has more than
     6, as the same value in a short exponent form (18 significant digits at
     most, the exponent held to +-99999: still infinite or zero after reading).
-    Other text, strings included, is left as it is. */
+    Other text, strings included, is left as it is. JUCE's plain number reader
+    (String::getDoubleValue) has the same exponent fault, so a bare number
+    text goes through here too. */
 juce::String withLongNumbersShortened (const juce::String& json);
 
 /** JSON text from outside the plug-in (the user presets file, a slot text in

@@ -2,6 +2,8 @@
 
 #include "StateBlocks.h"
 
+#include <cmath>
+
 namespace korvalin::test
 {
 namespace
@@ -261,6 +263,59 @@ TEST_F (HostStateTests, FactoryKindFindsUserPresetsToo)
     EXPECT_EQ (selectedField (processor.getPresetSnapshot(), "kind"), "user");
 
     processor.deleteUserPreset (id);
+}
+
+// A NaN parameter would make every filter and the saved project NaN.
+TEST_F (HostStateTests, OddParameterValueTextsGiveUsableValues)
+{
+    struct Case
+    {
+        const char* text;
+        float expectedMix; // EQ_MIX: 0 to 100, default 100
+    };
+
+    const Case cases[] = {
+        { "nan", 100.0f }, { "-NaN", 100.0f }, { " nan(0x1)", 100.0f },
+        { "inf", 100.0f }, { "-inf", 0.0f },
+        { "1e99999999999", 100.0f }, { "-5e99999999999", 0.0f }, { "1e-99999999999", 0.0f },
+        { "123456789012345678901234567890", 100.0f }, { "abc", 0.0f }, { "", 0.0f },
+    };
+
+    processor.prepareToPlay (48000.0, 64);
+
+    for (const auto& c : cases)
+    {
+        juce::String text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS>";
+
+        for (const auto& id : PresetManager::knownParameterIds())
+            text << "<PARAM id=\"" << id << "\" value=\"" << c.text << "\"/>";
+
+        restore (processor, blockFromXml (text + "</PARAMETERS>"));
+
+        for (const auto& id : PresetManager::knownParameterIds())
+        {
+            const auto value = processor.parameterState.getParameter (id)->getValue();
+            EXPECT_TRUE (value >= 0.0f && value <= 1.0f) << c.text << " " << id << " " << value;
+            EXPECT_TRUE (std::isfinite (processor.parameterState.getRawParameterValue (id)->load())) << c.text << " " << id;
+        }
+
+        EXPECT_EQ (plain (processor, "EQ_MIX"), c.expectedMix) << c.text;
+
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+
+        for (int i = 0; i < 64; ++i)
+            for (int channel = 0; channel < 2; ++channel)
+                buffer.setSample (channel, i, std::sin ((float) i * 0.3f) * 0.5f);
+
+        processor.processBlock (buffer, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 64; ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i))) << c.text;
+    }
+
+    processor.releaseResources();
 }
 
 TEST_F (HostStateTests, SlotTextsThatGiveNoValuesLeaveTheRestoredParameters)
