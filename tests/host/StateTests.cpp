@@ -221,6 +221,29 @@ TEST (HostState, DeeplyNestedBlocksDoNotCrash)
     EXPECT_EQ (findBadSample (buffer), "");
 }
 
+TEST (HostState, NanParameterValuesReadAsDefaults)
+{
+    // A damaged project can hold "nan" where a parameter value belongs.
+    auto fresh = loadPreparedInstance();
+    auto target = instanceWith (factorySettings()[3].second);
+    ASSERT_NE (fresh, nullptr);
+    ASSERT_NE (target, nullptr);
+
+    auto component = componentStateOf (hostState (*target));
+    auto xml = pluginXmlOf (component);
+    ASSERT_NE (xml, nullptr);
+
+    for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+        param->setAttribute ("value", "nan");
+
+    setHostState (*target, withComponentState (hostState (*target), componentStateWithXml (*xml, component)));
+    EXPECT_EQ (normalisedValues (*target), normalisedValues (*fresh));
+
+    auto buffer = makeNoise (2, 1024, 0.5f);
+    processInBlocks (*target, buffer, 256);
+    EXPECT_EQ (findBadSample (buffer), "");
+}
+
 TEST (HostState, GarbageHostBlocksChangeNothing)
 {
     auto target = instanceWith (factorySettings()[2].second);
