@@ -30,12 +30,12 @@ run_release()
 run_address_sanitizer()
 {
     # One clang build serves both the sanitized unit tests and the libFuzzer
-    # target (it adds coverage instrumentation to the plug-in and JUCE).
+    # targets (it adds coverage instrumentation to the plug-in and JUCE).
     echo "== AddressSanitizer + UndefinedBehaviorSanitizer (clang): unit tests"
     configure build/test-asan -DKORVALIN_SANITIZE=address -DKORVALIN_FUZZ=ON \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         "-DCMAKE_C_FLAGS_RELEASE=-O1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG"
-    cmake --build build/test-asan --target korvalin_tests korvalin_state_fuzz -j "$jobs"
+    cmake --build build/test-asan --target korvalin_tests korvalin_state_fuzz korvalin_presets_fuzz -j "$jobs"
     (cd build/test-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         xvfb-run -a -s "-screen 0 1280x1024x24" ctest -j "$jobs")
 }
@@ -54,22 +54,29 @@ run_thread_sanitizer()
     (cd build/test-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -j "$jobs" -R 'Threads')
 }
 
-run_state_fuzzer()
+# Runs one libFuzzer target over its seed corpus. A fixed seed and run count
+# make the stage repeatable: the same commit fuzzes the same inputs on every
+# machine. Longer searches are run by hand (see the README).
+run_fuzzer()
 {
-    # A fixed seed and run count make this stage repeatable: the same commit
-    # fuzzes the same inputs on every machine. Longer searches are run by hand
-    # with another seed, more runs or -fork (see the README).
+    local target="$1" corpus="$2" runs="$3"
     local seed="${KORVALIN_FUZZ_SEED:-1}"
-    local runs="${KORVALIN_FUZZ_RUNS:-20000}"
-    local seconds="${KORVALIN_FUZZ_SECONDS:-300}"
-    echo "== libFuzzer + AddressSanitizer: host state restore, seed ${seed}, ${runs} runs (at most ${seconds} s)"
-    # New inputs go to a scratch folder; the seed blocks in the repository stay as they are.
-    rm -rf build/test-asan/corpus
-    mkdir -p build/test-asan/corpus
+    runs="${KORVALIN_FUZZ_RUNS:-$runs}"
+    echo "== libFuzzer + AddressSanitizer: ${target}, seed ${seed}, ${runs} runs"
+    # New inputs go to a scratch folder; the seeds in the repository stay as they are.
+    local scratch="build/test-asan/corpus-${target}"
+    rm -rf "$scratch"
+    mkdir -p "$scratch"
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        build/test-asan/tests/fuzz/korvalin_state_fuzz build/test-asan/corpus tests/fuzz/corpus \
-        -seed="$seed" -runs="$runs" -max_total_time="$seconds" \
+        "build/test-asan/tests/fuzz/${target}" "$scratch" "tests/fuzz/${corpus}" \
+        -seed="$seed" -runs="$runs" -max_total_time="${KORVALIN_FUZZ_SECONDS:-600}" \
         -timeout=20 -rss_limit_mb=4096 -artifact_prefix=build/test-asan/ -print_final_stats=1
+}
+
+run_fuzzers()
+{
+    run_fuzzer korvalin_state_fuzz state-corpus 20000
+    run_fuzzer korvalin_presets_fuzz presets-corpus 10000
 }
 
 scripts/setup.sh
@@ -77,6 +84,6 @@ mkdir -p build
 run_release
 run_windows
 run_address_sanitizer
-run_state_fuzzer
+run_fuzzers
 run_thread_sanitizer
 echo "== All tests passed"

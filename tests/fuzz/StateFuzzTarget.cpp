@@ -3,6 +3,7 @@
 // UndefinedBehaviorSanitizer watch), and whatever the instance holds afterwards
 // must save and restore again.
 
+#include "ThrowAwayHome.h"
 #include "processor/PluginProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -13,24 +14,6 @@
 
 namespace
 {
-// The processor reads the user presets file under HOME: keep the fuzzer off the
-// real home folder.
-struct ThrowAwayHome
-{
-    ThrowAwayHome()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("korvalin-fuzz-home", {}, false))
-    {
-        folder.createDirectory();
-        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        unsetenv ("XDG_CONFIG_HOME");
-    }
-
-    ~ThrowAwayHome() { folder.deleteRecursively(); }
-
-    juce::File folder;
-};
-
 korvalin::AudioPluginAudioProcessor& processorUnderTest()
 {
     static ThrowAwayHome home;
