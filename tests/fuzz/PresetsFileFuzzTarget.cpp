@@ -17,7 +17,6 @@ namespace
 {
 struct Fixture
 {
-    ThrowAwayHome home;
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     juce::File presetsFile { korvalin::userPresetsFileIn (korvalin::userApplicationDataFolder()) };
     korvalin::AudioPluginAudioProcessor processor;
@@ -25,6 +24,8 @@ struct Fixture
 
 Fixture& fixture()
 {
+    static ThrowAwayHome home;
+
     // Never destroyed: JUCE's own statics may be gone by the time static
     // destructors of this file would run.
     static auto* instance = new Fixture();
