@@ -2,6 +2,8 @@
 
 #include "NestingDepth.h"
 
+#include <string>
+
 namespace korvalin
 {
 namespace
@@ -12,99 +14,120 @@ constexpr juce::int64 exponentLimit = 99999;
 
 bool isDigit (juce::juce_wchar c) noexcept { return c >= '0' && c <= '9'; }
 
+// A run of digits in the text, as a range: a file can hold millions of them,
+// so nothing is copied until a number is rewritten.
+struct DigitRun
+{
+    const char* start = nullptr;
+    const char* end = nullptr;
+
+    int length() const noexcept { return (int) (end - start); }
+    int leadingZeros() const noexcept
+    {
+        auto p = start;
+
+        while (p != end && *p == '0')
+            ++p;
+
+        return (int) (p - start);
+    }
+    int significantLength() const noexcept { return length() - leadingZeros(); }
+};
+
 // One number token as JUCE's reader takes it: digits, an optional fraction,
 // an optional exponent. The sign before it is not part of the token.
 struct NumberToken
 {
-    juce::String integerDigits, fractionDigits, exponentDigits;
+    DigitRun integer, fraction, exponent;
     bool exponentIsNegative = false;
 
-    static juce::String stripLeadingZeros (const juce::String& digits)
+    bool overflowsJuceReader() const noexcept
     {
-        return digits.trimCharactersAtStart ("0");
+        return integer.significantLength() > maximumIntegerDigits
+            || exponent.significantLength() > maximumExponentDigits;
     }
 
-    bool overflowsJuceReader() const
-    {
-        return stripLeadingZeros (integerDigits).length() > maximumIntegerDigits
-            || stripLeadingZeros (exponentDigits).length() > maximumExponentDigits;
-    }
-
-    juce::int64 exponentValue() const
+    juce::int64 exponentValue() const noexcept
     {
         juce::int64 value = 0;
 
-        for (auto c : exponentDigits)
-            value = juce::jmin (value * 10 + (c - '0'), (juce::int64) 1000000000);
+        for (auto p = exponent.start; p != exponent.end; ++p)
+            value = juce::jmin (value * 10 + (*p - '0'), (juce::int64) 1000000000);
 
         return exponentIsNegative ? -value : value;
     }
 
     // d.ddd...e+-x, with the point moved behind the first significant digit.
-    juce::String shortForm() const
+    std::string shortForm() const
     {
-        auto significant = stripLeadingZeros (integerDigits);
-        auto exponent = exponentValue() + significant.length() - 1;
+        std::string significant;
+        juce::int64 shift = 0;
 
-        if (significant.isEmpty())
+        auto append = [&significant] (const char* from, const char* to)
         {
-            const auto fraction = stripLeadingZeros (fractionDigits);
+            for (auto p = from; p != to && significant.size() < (size_t) maximumIntegerDigits; ++p)
+                significant += *p;
+        };
 
-            if (fraction.isEmpty())
-                return "0";
-
-            exponent = exponentValue() - (fractionDigits.length() - fraction.length()) - 1;
-            significant = fraction;
+        if (integer.significantLength() > 0)
+        {
+            append (integer.start + integer.leadingZeros(), integer.end);
+            append (fraction.start, fraction.end);
+            shift = integer.significantLength() - 1;
         }
         else
         {
-            significant += fractionDigits;
+            const auto zeros = fraction.leadingZeros();
+
+            if (zeros == fraction.length())
+                return "0";
+
+            append (fraction.start + zeros, fraction.end);
+            shift = -(juce::int64) zeros - 1;
         }
 
-        significant = significant.substring (0, maximumIntegerDigits);
-        exponent = juce::jlimit (-exponentLimit, exponentLimit, exponent);
+        const auto exponentOut = juce::jlimit (-exponentLimit, exponentLimit, exponentValue() + shift);
+        auto text = significant.substr (0, 1);
 
-        auto text = significant.substring (0, 1);
+        if (significant.size() > 1)
+            text += "." + significant.substr (1);
 
-        if (significant.length() > 1)
-            text << "." << significant.substring (1);
-
-        return text << "e" << juce::String (exponent);
+        return text + "e" + std::to_string (exponentOut);
     }
 };
 
-NumberToken readNumber (juce::String::CharPointerType& p)
+DigitRun readDigits (const char*& p) noexcept
+{
+    DigitRun run { p, p };
+
+    while (isDigit ((juce::juce_wchar) *p))
+        ++p;
+
+    run.end = p;
+    return run;
+}
+
+NumberToken readNumber (const char*& p) noexcept
 {
     NumberToken token;
-    auto takeDigits = [&p] (juce::String& into)
-    {
-        while (isDigit (*p))
-            into += p.getAndAdvance();
-    };
-
-    takeDigits (token.integerDigits);
+    token.integer = readDigits (p);
 
     if (*p == '.')
-    {
-        p.getAndAdvance();
-        takeDigits (token.fractionDigits);
-    }
+        token.fraction = readDigits (++p);
 
     if (*p == 'e' || *p == 'E')
     {
-        auto afterE = p;
-        afterE.getAndAdvance();
-
+        auto afterE = p + 1;
         const auto sign = *afterE;
 
         if (sign == '-' || sign == '+')
-            afterE.getAndAdvance();
+            ++afterE;
 
-        if (isDigit (*afterE))
+        if (isDigit ((juce::juce_wchar) *afterE))
         {
             token.exponentIsNegative = sign == '-';
             p = afterE;
-            takeDigits (token.exponentDigits);
+            token.exponent = readDigits (p);
         }
     }
 
@@ -114,38 +137,40 @@ NumberToken readNumber (juce::String::CharPointerType& p)
 
 juce::String withLongNumbersShortened (const juce::String& json)
 {
-    juce::String result;
-    auto copiedUpTo = json.getCharPointer();
-    juce::juce_wchar quote = 0;
+    // Byte by byte: every character that matters here is ASCII, and bytes of
+    // a multi-byte sequence are never quotes, backslashes or digits.
+    const auto* const text = json.toRawUTF8();
+    juce::MemoryOutputStream result;
+    auto copiedUpTo = text;
+    char quote = 0;
 
-    for (auto p = json.getCharPointer(); ! p.isEmpty();)
+    for (auto p = text; *p != 0;)
     {
-        const auto tokenStart = p;
-
-        if (quote == 0 && isDigit (*p))
+        if (quote == 0 && isDigit ((juce::juce_wchar) *p))
         {
+            const auto tokenStart = p;
             const auto token = readNumber (p);
 
             if (token.overflowsJuceReader())
             {
-                result += juce::String (copiedUpTo, tokenStart);
-                result += token.shortForm();
+                result.write (copiedUpTo, (size_t) (tokenStart - copiedUpTo));
+                result << token.shortForm().c_str();
                 copiedUpTo = p;
             }
 
             continue;
         }
 
-        const auto c = p.getAndAdvance();
+        const auto c = *p++;
 
         if (quote != 0)
         {
             if (c == '\\')
             {
-                if (p.isEmpty())
+                if (*p == 0)
                     break;
 
-                p.getAndAdvance();
+                ++p;
             }
             else if (c == quote)
             {
@@ -158,10 +183,11 @@ juce::String withLongNumbersShortened (const juce::String& json)
         }
     }
 
-    if (copiedUpTo == json.getCharPointer())
+    if (copiedUpTo == text)
         return json;
 
-    return result + juce::String (copiedUpTo);
+    result << copiedUpTo;
+    return result.toUTF8();
 }
 
 juce::var parseJsonFromOutside (const juce::String& text)

@@ -51,6 +51,10 @@ TEST (JsonReading, ParsedValuesAreTheNumbersWritten)
     EXPECT_EQ (static_cast<double> (values[4]), 0.0);
     EXPECT_EQ (static_cast<juce::int64> (values[5]), 123456789012345678LL);
 
+    const auto millionDigits = parseJsonFromOutside ("[" + juce::String::repeatedString ("7", 1000000) + "]");
+    ASSERT_TRUE (millionDigits.isArray());
+    EXPECT_TRUE (std::isinf (static_cast<double> (millionDigits[0])));
+
     EXPECT_TRUE (parseJsonFromOutside ("{\"a\": ").isVoid());
     EXPECT_TRUE (parseJsonFromOutside (juce::String::repeatedString ("[", 100) + juce::String::repeatedString ("]", 100)).isVoid());
 }
