@@ -1,7 +1,7 @@
 // libFuzzer target: any bytes a host hands to setStateInformation.
 // Nothing may crash or touch memory it does not own (AddressSanitizer and
 // UndefinedBehaviorSanitizer watch), and whatever the instance holds afterwards
-// must save and restore again.
+// must be in range, save, and restore again.
 
 #include "ThrowAwayHome.h"
 #include "processor/PluginProcessor.h"
@@ -38,6 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 {
     auto& processor = processorUnderTest();
     processor.setStateInformation (data, (int) juce::jmin (size, (std::size_t) std::numeric_limits<int>::max()));
+
+    // No block may leave a parameter outside its range (NaN included).
+    for (const auto* parameter : processor.getParameters())
+    {
+        const auto value = parameter->getValue();
+
+        if (! (value >= 0.0f && value <= 1.0f))
+            std::abort();
+    }
 
     // Whatever was restored must save, and the saved block must restore again.
     const auto saved = saveState (processor);
