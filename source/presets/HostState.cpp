@@ -18,17 +18,42 @@ ParameterMap slotFromText (const juce::String& text)
     return varToParameterMap (parseJsonFromOutside (text));
 }
 
-// JUCE's parameter tree reads every child's "value" text as a number. "nan" would
-// put a NaN into the parameter, and from there into every filter and the saved
-// project: it reads as a missing value, which gives the default. A very long
-// digit run or exponent would overflow JUCE's number reader.
+// An element may carry "value" more than once (the XML reader keeps repeated
+// attributes); JUCE's parameter tree reads only the first, so the rest go
+// before anything is removed and a later one could come to the front.
+void keepFirstValueOnly (juce::ValueTree& child, const juce::Identifier& value)
+{
+    int count = 0;
+
+    for (int i = 0; i < child.getNumProperties(); ++i)
+        if (child.getPropertyName (i) == value)
+            ++count;
+
+    if (count <= 1)
+        return;
+
+    const auto first = child.getProperty (value);
+
+    while (child.hasProperty (value))
+        child.removeProperty (value, nullptr);
+
+    child.setProperty (value, first, nullptr);
+}
+
+// JUCE's parameter tree reads every child's "value" text as a number. "nan"
+// would put a NaN into the parameter, and from there into every filter and the
+// saved project: it reads as a missing value, which gives the default. A very
+// long digit run or exponent would overflow JUCE's number reader.
 void makeParameterValuesReadable (juce::ValueTree& tree)
 {
     static const juce::Identifier value ("value");
 
     for (auto child : tree)
     {
-        if (! child.hasProperty (value))
+        keepFirstValueOnly (child, value);
+
+        // Anything but text (a "base64:" attribute gives binary) reads as 0.
+        if (! child.getProperty (value).isString())
             continue;
 
         const auto text = child.getProperty (value).toString();

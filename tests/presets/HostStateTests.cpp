@@ -270,15 +270,19 @@ TEST_F (HostStateTests, OddParameterValueTextsGiveUsableValues)
 {
     struct Case
     {
-        const char* text;
-        float expectedMix; // EQ_MIX: 0 to 100, default 100
+        const char* attributes; // given to every PARAM child after its id
+        float expectedMix;      // EQ_MIX: 0 to 100, default 100
     };
 
     const Case cases[] = {
-        { "nan", 100.0f }, { "-NaN", 100.0f }, { " nan(0x1)", 100.0f },
-        { "inf", 100.0f }, { "-inf", 0.0f },
-        { "1e99999999999", 100.0f }, { "-5e99999999999", 0.0f }, { "1e-99999999999", 0.0f },
-        { "123456789012345678901234567890", 100.0f }, { "abc", 0.0f }, { "", 0.0f },
+        { R"a(value="nan")a", 100.0f }, { R"a(value="-NaN")a", 100.0f }, { R"a(value=" nan(0x1)")a", 100.0f },
+        { R"a(value="inf")a", 100.0f }, { R"a(value="-inf")a", 0.0f },
+        { R"a(value="1e99999999999")a", 100.0f }, { R"a(value="-5e99999999999")a", 0.0f }, { R"a(value="1e-99999999999")a", 0.0f },
+        { R"a(value="123456789012345678901234567890")a", 100.0f }, { R"a(value="abc")a", 0.0f }, { R"a(value="")a", 0.0f },
+        // JUCE reads the first of repeated attributes; a later one must never come to the front.
+        { R"a(value="nan" value="nan")a", 100.0f }, { R"a(value="nan" value="25")a", 100.0f },
+        { R"a(value="25" value="nan")a", 25.0f }, { R"a(value="1e99999999999" value="nan")a", 100.0f },
+        { R"a(base64:value="4.AAAAAA" value="nan")a", 0.0f },
     };
 
     processor.prepareToPlay (48000.0, 64);
@@ -288,18 +292,18 @@ TEST_F (HostStateTests, OddParameterValueTextsGiveUsableValues)
         juce::String text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS>";
 
         for (const auto& id : PresetManager::knownParameterIds())
-            text << "<PARAM id=\"" << id << "\" value=\"" << c.text << "\"/>";
+            text << "<PARAM id=\"" << id << "\" " << c.attributes << "/>";
 
         restore (processor, blockFromXml (text + "</PARAMETERS>"));
 
         for (const auto& id : PresetManager::knownParameterIds())
         {
             const auto value = processor.parameterState.getParameter (id)->getValue();
-            EXPECT_TRUE (value >= 0.0f && value <= 1.0f) << c.text << " " << id << " " << value;
-            EXPECT_TRUE (std::isfinite (processor.parameterState.getRawParameterValue (id)->load())) << c.text << " " << id;
+            EXPECT_TRUE (value >= 0.0f && value <= 1.0f) << c.attributes << " " << id << " " << value;
+            EXPECT_TRUE (std::isfinite (processor.parameterState.getRawParameterValue (id)->load())) << c.attributes << " " << id;
         }
 
-        EXPECT_EQ (plain (processor, "EQ_MIX"), c.expectedMix) << c.text;
+        EXPECT_EQ (plain (processor, "EQ_MIX"), c.expectedMix) << c.attributes;
 
         juce::AudioBuffer<float> buffer (2, 64);
         juce::MidiBuffer midi;
@@ -312,7 +316,7 @@ TEST_F (HostStateTests, OddParameterValueTextsGiveUsableValues)
 
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < 64; ++i)
-                ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i))) << c.text;
+                ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i))) << c.attributes;
     }
 
     processor.releaseResources();
