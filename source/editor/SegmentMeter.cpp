@@ -30,6 +30,11 @@ SegmentMeter::~SegmentMeter() = default;
 
 void SegmentMeter::setLevel (float newValueDb)
 {
+    // One infinite value would carry the smoothed value to infinity and the next finite one
+    // to NaN, which no later value can undo.
+    if (! std::isfinite (newValueDb))
+        return;
+
     // "Attack" is the direction of more signal for a level meter and of more cut for a reduction meter.
     const bool towardsMore = mode == Mode::level ? newValueDb > displayValue : newValueDb < displayValue;
     const float coefficient = towardsMore ? attack : release;

@@ -21,7 +21,8 @@ public:
                   float attack, float release, int holdTicks);
     ~SegmentMeter() override;
 
-    /** One smoothing step towards a new value in dB, then the repaint decision. */
+    /** One smoothing step towards a new value in dB, then the repaint decision.
+        A value that is not finite is ignored. */
     void setLevel (float newValueDb);
 
     /** How many segments the smoothed value lights, 0 .. 24. */

@@ -4,6 +4,7 @@
 #include "FilterDesign.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace korvalin
 {
@@ -19,6 +20,16 @@ constexpr float chugDetectorQ = 0.8f;
 
 float chugThresholdDb (float sensitivity) { return -(std::clamp (sensitivity, 0.0f, 100.0f) * 48.0f / 100.0f); }
 float chugRangeDb (float range) { return -(std::clamp (range, 0.0f, 100.0f) * 36.0f / 100.0f); }
+
+// A block with an infinite sample measures +inf dB, and a meter that once takes a value
+// that is not finite turns it into NaN for good. Such a block leaves the last published
+// value standing: it says nothing true about the level, and neither silence nor full
+// scale would be a better guess than what the meter showed a block earlier.
+void publishLevel (std::atomic<float>& level, float value) noexcept
+{
+    if (std::isfinite (value))
+        level.store (value);
+}
 
 /** Up to five filters that run back to back in one pass. */
 struct CascadeList
@@ -109,10 +120,13 @@ float measurePeakDb (const juce::AudioBuffer<float>& buffer)
 
 void AudioPluginAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
 {
-    sampleRate = newSampleRate;
+    // A host that reports 0, a negative rate or NaN would give every filter and the Chug
+    // band infinite or wild coefficients for good: keep the last usable rate instead.
+    if (newSampleRate > 0.0)
+        sampleRate = newSampleRate;
 
     const auto numChannels = std::max (getTotalNumInputChannels(), getTotalNumOutputChannels());
-    const juce::dsp::ProcessSpec spec { newSampleRate, static_cast<juce::uint32> (std::max (0, maximumExpectedSamplesPerBlock)),
+    const juce::dsp::ProcessSpec spec { sampleRate, static_cast<juce::uint32> (std::max (0, maximumExpectedSamplesPerBlock)),
                                         static_cast<juce::uint32> (numChannels) };
 
     for (auto* filter : { &hpfFilter, &lpfFilter, &rumbleFilter, &mudFilter, &honkFilter, &biteFilter,
@@ -209,8 +223,8 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     if (bypassed)
     {
         const auto peak = measurePeakDb (buffer);
-        inputLevelDb.store (peak);
-        outputLevelDb.store (peak);
+        publishLevel (inputLevelDb, peak);
+        publishLevel (outputLevelDb, peak);
         chugGain.store (0.0f);
         return;
     }
@@ -226,7 +240,7 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     }
 
     buffer.applyGain (inputGain);
-    inputLevelDb.store (measurePeakDb (buffer));
+    publishLevel (inputLevelDb, measurePeakDb (buffer));
 
     if (delta)
     {
@@ -289,7 +303,7 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
         chugBand.setParameters (chugCentre, chugRange, chugQ, chugThreshold, chugAttackMs, chugReleaseMs, chugHoldMs,
                                 chugRatio);
         chugBand.process (juce::dsp::AudioBlock<float> (buffer));
-        chugGain.store (chugBand.gainDb.load());
+        publishLevel (chugGain, chugBand.gainDb.load());
     }
     else
     {
@@ -333,7 +347,7 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
         }
     }
 
-    outputLevelDb.store (measurePeakDb (buffer));
+    publishLevel (outputLevelDb, measurePeakDb (buffer));
 
     for (int i = 0; i < scopeSamples; ++i)
         pushScopeSample (monoPre[i], monoOf (i));

@@ -1,6 +1,10 @@
 #include "editor/EditorStyle.h"
 #include "editor/SegmentMeter.h"
+#include "EditorTestSupport.h"
 #include "WidgetTestSupport.h"
+
+#include <cmath>
+#include <limits>
 
 namespace korvalin
 {
@@ -213,6 +217,85 @@ TEST (SegmentMeter, PaintsLitAndUnlitSegmentsInTheWell)
     EXPECT_TRUE (test::near (chugImage.getPixelAt (27, segmentCentreY (11)), juce::Colour (0xffc4c9ce)));
     EXPECT_TRUE (test::near (chugImage.getPixelAt (27, segmentCentreY (12)), juce::Colour (0xffdce1e6)));
     EXPECT_TRUE (test::near (chugImage.getPixelAt (27, segmentCentreY (23)), textColour));
+}
+
+//==============================================================================
+TEST (SegmentMeter, ValuesThatAreNotFiniteAreIgnored)
+{
+    constexpr auto infinity = std::numeric_limits<float>::infinity();
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+
+    for (const auto mode : { Mode::level, Mode::reduction })
+    {
+        SegmentMeter meter ("M", mode, textColour, 0.3f, 0.3f, 1);
+        meter.setLevel (-12.0f);
+        const auto shown = meter.getDisplayValue();
+        const auto text = meter.readoutText();
+
+        for (const auto bad : { infinity, -infinity, nan })
+        {
+            meter.setLevel (bad);
+            EXPECT_EQ (meter.getDisplayValue(), shown) << bad;
+            EXPECT_EQ (meter.readoutText(), text) << bad;
+        }
+
+        meter.setLevel (-12.0f);
+        EXPECT_TRUE (std::isfinite (meter.getDisplayValue()));
+        EXPECT_TRUE (std::isfinite (meter.getHeldValue()));
+    }
+}
+
+// The whole way from an audio block to the three meters of an open editor.
+class SegmentMeterInEditor : public test::EditorFixture
+{
+protected:
+    static bool showsAFiniteReading (const SegmentMeter& meter)
+    {
+        const auto text = meter.readoutText();
+        return std::isfinite (meter.getDisplayValue()) && std::isfinite (meter.getHeldValue())
+            && ! text.containsIgnoreCase ("nan") && ! text.containsIgnoreCase ("inf");
+    }
+};
+
+TEST_F (SegmentMeterInEditor, MetersReadFiniteAfterAnInfiniteSampleOrANanChugGain)
+{
+    processor.setRateAndBufferSizeDetails (44100.0, 512);
+    processor.prepareToPlay (44100.0, 512);
+    auto editor = makeEditor();
+    auto& d = EditorTestAccess::impl (*editor);
+    const std::array<SegmentMeter*, 3> meters { d.inputMeter.get(), d.outputMeter.get(), d.chugMeter.get() };
+
+    juce::MidiBuffer midi;
+    juce::Random random (61);
+    const auto noiseBlock = [&random]
+    {
+        juce::AudioBuffer<float> block (2, 512);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 512; ++i)
+                block.setSample (channel, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+
+        return block;
+    };
+
+    auto poisoned = noiseBlock();
+    poisoned.setSample (0, 100, std::numeric_limits<float>::infinity());
+    processor.processBlock (poisoned, midi);
+    tick (*editor);
+
+    auto ordinary = noiseBlock();
+    processor.processBlock (ordinary, midi);
+    tick (*editor);
+
+    for (const auto* meter : meters)
+        EXPECT_TRUE (showsAFiniteReading (*meter)) << meter->readoutText();
+
+    processor.chugGain = std::numeric_limits<float>::quiet_NaN();
+    tick (*editor);
+    processor.chugGain = -3.0f;
+    tick (*editor);
+    EXPECT_TRUE (showsAFiniteReading (*d.chugMeter)) << d.chugMeter->readoutText();
+    EXPECT_EQ (d.chugMeter->readoutText(), "-3.0 dB");
 }
 } // namespace
 } // namespace korvalin

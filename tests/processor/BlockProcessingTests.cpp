@@ -155,6 +155,12 @@ bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float
     return true;
 }
 
+/** Which modules a block runs. */
+struct ChainModules
+{
+    bool filters = true, tame = true, chug = true;
+};
+
 // The whole chain step by step with JUCE's own filter objects, one filter after another.
 struct ReferenceChain
 {
@@ -171,8 +177,18 @@ struct ReferenceChain
     }
 
     void process (juce::AudioBuffer<float>& buffer, const FilterSettings& s, float inputGain, float outputGain,
-                  float chugCentre, float threshold, float range)
+                  float chugCentre, float threshold, float range, ChainModules on = {})
     {
+        // A filter that does not run keeps its history for the next block that runs it.
+        const auto runs = [&s, &on] (size_t k)
+        {
+            if (k == 0)
+                return on.filters && ! isHighPassOff (s.highPassHz);
+            if (k == 1)
+                return on.filters && ! isLowPassOff (s.lowPassHz);
+            return k == 8 || on.tame;
+        };
+
         const auto design = designFilters (s, sampleRate);
         const CoefficientSet* sets[] { &design.highPass, &design.lowPass, &design.rumble, &design.mud, &design.honk,
                                        &design.bite, &design.harsh, &design.fizz, &design.air };
@@ -185,14 +201,20 @@ struct ReferenceChain
         juce::dsp::ProcessContextReplacing<float> context (block);
 
         for (size_t k = 0; k < 4; ++k)
-            filters[k].process (context);
+            if (runs (k))
+                filters[k].process (context);
 
-        chug.setEnabled (true);
-        chug.setParameters (chugCentre, range, 2.0f, threshold, 12.0f, 80.0f, 0.0f, 4.0f);
-        chug.process (block);
+        chug.setEnabled (on.chug);
+
+        if (on.chug)
+        {
+            chug.setParameters (chugCentre, range, 2.0f, threshold, 12.0f, 80.0f, 0.0f, 4.0f);
+            chug.process (block);
+        }
 
         for (size_t k = 4; k < 9; ++k)
-            filters[k].process (context);
+            if (runs (k))
+                filters[k].process (context);
 
         buffer.applyGain (outputGain);
     }
@@ -237,6 +259,66 @@ TEST (BlockProcessing, FusedChainMatchesTheFiltersRunOneAfterAnother)
 
     EXPECT_TRUE (identical (signal, expected)) << "largest difference " << maxAbsDifference (signal, expected);
     EXPECT_LT (harness->chugGain.load(), -1.0f); // the band really was cutting
+}
+
+TEST (BlockProcessing, FusedChainKeepsHistoriesAcrossSwitchesAndNewCoefficients)
+{
+    constexpr double rate = 44100.0;
+    constexpr int blockSize = 128;
+    ProcessorHarness harness (rate, blockSize);
+    setEverythingOn (harness);
+    ReferenceChain reference (rate);
+    auto& p = harness->parameters;
+
+    auto signal = test::makeNoise (blockSize * 36, 2, 0.6f, 5);
+    auto expected = signal;
+
+    for (int b = 0; b < 36; ++b)
+    {
+        // New coefficients in every block; each module off for a few blocks, and the
+        // high-pass and low-pass at their "Off" positions for a few.
+        const auto t = static_cast<float> (b);
+        harness.set ("EQ_HPF_FREQ", b >= 20 && b < 23 ? 20.0f : 60.0f + 7.0f * t);
+        harness.set ("EQ_LPF_FREQ", b >= 24 && b < 26 ? 20000.0f : 12000.0f - 150.0f * t);
+        harness.set ("EQ_RUMBLE_GAIN", 20.0f + 2.0f * t);
+        harness.set ("EQ_MUD_TILT", -60.0f + 3.0f * t);
+        harness.set ("EQ_HONK_GAIN", 80.0f - 2.0f * t);
+        harness.set ("EQ_FIZZ_TILT", 50.0f - 4.0f * t);
+        harness.set ("EQ_AIR_GAIN", -40.0f + 2.5f * t);
+        harness.set ("EQ_TAME_ENABLE", b >= 6 && b < 10 ? 0.0f : 1.0f);
+        harness.set ("EQ_FILTERS_ENABLE", b >= 12 && b < 16 ? 0.0f : 1.0f);
+        harness.set ("EQ_CHUG_ENABLE", b >= 28 && b < 31 ? 0.0f : 1.0f);
+
+        // The reference designs from the values the parameters really hold.
+        FilterSettings s;
+        s.highPassHz = p.hpfFreq->get();
+        s.lowPassHz = p.lpfFreq->get();
+        s.rumbleAmount = p.rumbleGain->get();
+        s.rumbleTilt = p.rumbleTilt->get();
+        s.mudAmount = p.mudGain->get();
+        s.mudTilt = p.mudTilt->get();
+        s.honkAmount = p.honkGain->get();
+        s.honkTilt = p.honkTilt->get();
+        s.biteAmount = p.biteGain->get();
+        s.biteTilt = p.biteTilt->get();
+        s.harshAmount = p.harshGain->get();
+        s.harshTilt = p.harshTilt->get();
+        s.fizzAmount = p.fizzGain->get();
+        s.fizzTilt = p.fizzTilt->get();
+        s.air = p.airGain->get();
+
+        juce::AudioBuffer<float> view (expected.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
+        reference.process (view, s, juce::Decibels::decibelsToGain (p.inputLevel->get()),
+                           juce::Decibels::decibelsToGain (p.outputLevel->get()),
+                           tiltToFrequency (p.chugTilt->get(), 100.0f, 200.0f, 300.0f),
+                           -(p.chugSensitivity->get() * 48.0f / 100.0f), -(p.chugRange->get() * 36.0f / 100.0f),
+                           { p.filtersEnable->get(), p.tameEnable->get(), p.chugEnable->get() });
+
+        juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
+        harness.process (block, blockSize);
+    }
+
+    EXPECT_TRUE (identical (signal, expected)) << "largest difference " << maxAbsDifference (signal, expected);
 }
 
 //==============================================================================
@@ -493,6 +575,86 @@ TEST (BlockProcessing, RecoversWithinOneBlockAfterNonFiniteInput)
             harness.set (id, 0.0f);
         harness.set ("EQ_RUMBLE_GAIN", 100.0f);
         EXPECT_NEAR (test::sineGainDb (harness, 120.0f), -12.0, 0.1) << bad;
+    }
+}
+
+//==============================================================================
+TEST (BlockProcessing, ABlockWithAnInfiniteSampleLeavesTheLastFiniteMeterValues)
+{
+    for (const bool bypassed : { false, true })
+    {
+        SCOPED_TRACE (bypassed ? "bypassed" : "processing");
+        ProcessorHarness harness;
+        setEverythingOn (harness);
+        harness.set ("EQ_BYPASS", bypassed ? 1.0f : 0.0f);
+
+        auto ordinary = test::makeNoise (512, 2, 0.5f, 51);
+        harness.process (ordinary);
+        const auto inputBefore = harness->inputLevelDb.load();
+        const auto outputBefore = harness->outputLevelDb.load();
+        ASSERT_GT (inputBefore, -20.0f);
+
+        auto poisoned = test::makeNoise (512, 2, 0.5f, 53);
+        poisoned.setSample (1, 100, std::numeric_limits<float>::infinity());
+        harness.process (poisoned);
+        EXPECT_EQ (harness->inputLevelDb.load(), inputBefore);
+        EXPECT_TRUE (std::isfinite (harness->outputLevelDb.load()));
+        EXPECT_TRUE (std::isfinite (harness->chugGain.load()));
+
+        if (bypassed)
+        {
+            EXPECT_EQ (harness->outputLevelDb.load(), outputBefore);
+        }
+
+        auto next = test::makeNoise (512, 2, 0.5f, 57);
+        const auto peakDb = measurePeakDb (next) + (bypassed ? 0.0f : 3.0f); // the input level is +3 dB
+        harness.process (next);
+        EXPECT_NEAR (harness->inputLevelDb.load(), peakDb, 0.001f);
+        EXPECT_TRUE (std::isfinite (harness->outputLevelDb.load()));
+        EXPECT_TRUE (std::isfinite (harness->chugGain.load()));
+    }
+}
+
+//==============================================================================
+TEST (BlockProcessing, ARateThatIsNotAboveZeroKeepsTheLastUsableRate)
+{
+    const auto input = test::makeNoise (512 * 8, 2, 0.6f, 59);
+
+    struct Rendered
+    {
+        juce::AudioBuffer<float> audio;
+        float chugGain;
+    };
+
+    // A fresh instance prepared at a first rate, then prepared again at a second.
+    const auto render = [&input] (double firstRate, double secondRate)
+    {
+        ProcessorHarness harness (firstRate, 512);
+        setEverythingOn (harness);
+        harness->prepareToPlay (secondRate, 512);
+        Rendered out { input, 0.0f };
+        harness.process (out.audio);
+        out.chugGain = harness->chugGain.load();
+        return out;
+    };
+
+    const auto at44100 = render (44100.0, 44100.0);
+    const auto at96000 = render (96000.0, 96000.0);
+    ASSERT_TRUE (test::allFinite (at44100.audio));
+    ASSERT_FALSE (identical (at44100.audio, at96000.audio));
+
+    for (const auto bad : { 0.0, -1.0, std::numeric_limits<double>::quiet_NaN() })
+    {
+        SCOPED_TRACE (bad);
+        const auto fresh = render (bad, bad); // no usable rate yet: 44100
+        EXPECT_TRUE (test::allFinite (fresh.audio));
+        EXPECT_TRUE (identical (fresh.audio, at44100.audio)) << maxAbsDifference (fresh.audio, at44100.audio);
+        EXPECT_EQ (fresh.chugGain, at44100.chugGain);
+
+        const auto kept = render (96000.0, bad);
+        EXPECT_TRUE (test::allFinite (kept.audio));
+        EXPECT_TRUE (identical (kept.audio, at96000.audio)) << maxAbsDifference (kept.audio, at96000.audio);
+        EXPECT_EQ (kept.chugGain, at96000.chugGain);
     }
 }
 } // namespace

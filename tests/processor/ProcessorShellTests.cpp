@@ -87,7 +87,8 @@ TEST (ProcessorShell, FreshInstanceMetersAndScope)
     EXPECT_EQ (processor.chugGain.load(), 0.0f);
     EXPECT_FALSE (processor.deltaListen.load());
     EXPECT_FALSE (processor.scopeBlockReady.load());
-    EXPECT_EQ (processor.getSampleRate(), 0.0);
+    // The rate a fresh instance keeps until the host gives a usable one (44100) is shown by
+    // BlockProcessing.ARateThatIsNotAboveZeroKeepsTheLastUsableRate.
 }
 
 TEST (ProcessorShell, CreatesANewEditorEachTime)
