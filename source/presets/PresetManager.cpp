@@ -55,15 +55,25 @@ ParameterMap PresetManager::captureParameters() const
     return map;
 }
 
+namespace
+{
+/** Raises a flag for its lifetime and then restores the earlier value, not false,
+    so that a nested push keeps the flag raised for the outer one. */
+struct RaisedFlag
+{
+    explicit RaisedFlag (std::atomic<bool>& f) : flag (f), earlier (f.exchange (true)) {}
+    ~RaisedFlag() { flag = earlier; }
+
+    std::atomic<bool>& flag;
+    const bool earlier;
+
+    JUCE_DECLARE_NON_COPYABLE (RaisedFlag)
+};
+} // namespace
+
 void PresetManager::applyParameters (const ParameterMap& map)
 {
-    // Restores the earlier value, not false, so a nested push keeps the flag set.
-    struct FlagRestorer
-    {
-        std::atomic<bool>& flag;
-        const bool earlier;
-        ~FlagRestorer() { flag = earlier; }
-    } restorer { applyingPreset, applyingPreset.exchange (true) };
+    const RaisedFlag applying (applyingPreset);
 
     for (const auto& id : knownParameterIds())
     {
@@ -104,13 +114,30 @@ void PresetManager::applyParameters (const ParameterMap& map)
     }
 }
 
+void PresetManager::pushWithLockReleased (const ParameterMap& map)
+{
+    // The flag goes up while the lock is still held and comes down only after the lock is
+    // taken again: a state save on another thread that gets the lock in between must find
+    // it raised, or it would store the old live values into the slot just chosen or copied.
+    const RaisedFlag applying (applyingPreset);
+    const juce::ScopedUnlock unlocked (lock);
+    applyParameters (map);
+}
+
 void PresetManager::syncActiveSlot()
 {
     if (applyingPreset.load())
         return;
 
-    const auto live = captureParameters();
+    // The flag is looked at again and the live values are taken only with the lock held:
+    // values taken before another thread switched or copied a slot and pushed would be
+    // stale by the time this thread got the lock, and would overwrite the new slot.
     const juce::ScopedLock scopedLock (lock);
+
+    if (applyingPreset.load())
+        return;
+
+    const auto live = captureParameters();
     auto& target = activeSlotMap();
 
     if (! parameterMapsEqual (live, target))

@@ -78,6 +78,10 @@ private:
     void bumpChangeCounter() noexcept;
     ParameterMap& activeSlotMap();
 
+    /** applyParameters for callers that hold the lock: releases it around the push,
+        with the applying flag raised from before the release until after the lock is back. */
+    void pushWithLockReleased (const ParameterMap& map);
+
     static juce::String sanitiseName (const juce::String& name);
     juce::String makeUniqueName (const juce::String& name, const juce::String& excludeId) const;
     juce::String makeNewUserPresetId (const juce::String& uniqueName) const;

@@ -66,10 +66,7 @@ juce::var PresetManager::loadPreset (const juce::String& presetId)
 
     const auto record = *found;
 
-    {
-        const juce::ScopedUnlock unlocked (lock);
-        applyParameters (record.parameters);
-    }
+    pushWithLockReleased (record.parameters);
 
     activeSlotMap() = record.parameters;
     selectPreset (record);
@@ -170,8 +167,7 @@ juce::var PresetManager::copySlot (const juce::String& fromSlot, const juce::Str
     if (to == activeSlot)
     {
         const auto copied = target;
-        const juce::ScopedUnlock unlocked (lock);
-        applyParameters (copied);
+        pushWithLockReleased (copied);
     }
 
     bumpChangeCounter();
@@ -191,10 +187,7 @@ juce::var PresetManager::selectSlot (const juce::String& slot)
     const auto copied = chosen == "B" ? slotB : slotA;
     activeSlot = chosen;
 
-    {
-        const juce::ScopedUnlock unlocked (lock);
-        applyParameters (copied);
-    }
+    pushWithLockReleased (copied);
 
     bumpChangeCounter();
     return makeResult (true, {});
