@@ -98,8 +98,8 @@ juce::ValueTree PresetManager::createStateTree()
     tree.setProperty ("selectedPresetName", selectedPresetName, nullptr);
     tree.setProperty ("selectedPresetKind", selectedPresetKind, nullptr);
     tree.setProperty ("activeSlot", activeSlot, nullptr);
-    tree.setProperty ("slotA", juce::JSON::toString (parameterMapToVar (slotA), false), nullptr);
-    tree.setProperty ("slotB", juce::JSON::toString (parameterMapToVar (slotB), false), nullptr);
+    tree.setProperty ("slotA", toJsonText (parameterMapToVar (slotA), false), nullptr);
+    tree.setProperty ("slotB", toJsonText (parameterMapToVar (slotB), false), nullptr);
     return tree;
 }
 

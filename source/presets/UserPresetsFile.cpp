@@ -106,7 +106,7 @@ bool writeUserPresetsFile (const juce::File& file, const std::vector<PresetRecor
     if (! keepUnreadableFileAside (file))
         return false;
 
-    return file.replaceWithText (juce::JSON::toString (juce::var (root.release()), true));
+    return file.replaceWithText (toJsonText (juce::var (root.release()), true));
 }
 
 juce::File PresetManager::getUserPresetsFile() const

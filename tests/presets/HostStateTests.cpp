@@ -379,5 +379,27 @@ TEST_F (HostStateTests, SaveStoresLiveValuesIntoTheActiveSlotFirst)
     const auto slotB = varToParameterMapFromText (xml->getChildByName ("PRESET_STATE")->getStringAttribute ("slotB"));
     EXPECT_DOUBLE_EQ (static_cast<double> (slotB.at ("EQ_HONK_GAIN")), 60.0);
 }
+TEST_F (HostStateTests, SlotTextsWriteNumbersWithFifteenPlacesAtMost)
+{
+    setPlain (processor, "EQ_INPUT_LEVEL", 0.1f);
+    setPlain (processor, "EQ_OUTPUT_LEVEL", -0.4f);
+    const auto block = save (processor);
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (xml, nullptr);
+    const auto* presetState = xml->getChildByName ("PRESET_STATE");
+    ASSERT_NE (presetState, nullptr);
+    const auto slotA = presetState->getStringAttribute ("slotA");
+    EXPECT_TRUE (slotA.startsWith ("{\r\n  \"EQ_INPUT_LEVEL\": 0.100000381469727,\r\n")) << slotA;
+    EXPECT_TRUE (slotA.endsWith (",\r\n  \"EQ_OUTPUT_LEVEL\": -0.399999618530273\r\n}")) << slotA;
+
+    AudioPluginAudioProcessor second;
+    restore (second, block);
+    const auto restoredA = second.presetManager.getSlotContents ("A");
+    const auto savedA = processor.presetManager.getSlotContents ("A");
+    for (const auto* id : { "EQ_INPUT_LEVEL", "EQ_OUTPUT_LEVEL" })
+        EXPECT_EQ (static_cast<float> (static_cast<double> (restoredA.at (id))),
+                   static_cast<float> (static_cast<double> (savedA.at (id)))) << id;
+}
 } // namespace
 } // namespace korvalin::test

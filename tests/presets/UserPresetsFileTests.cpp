@@ -3,6 +3,9 @@
 #include "presets/PresetJson.h"
 #include "presets/UserPresetsFile.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <set>
 
 namespace korvalin::test
@@ -49,8 +52,92 @@ TEST (PresetJsonLayout, MultiLineSlotTextUsesCrLfAndKnownOrder)
 {
     const ParameterMap map { { "EQ_BYPASS", false }, { "EQ_HPF_FREQ", 70.0 }, { "EQ_MIX", 50 } };
 
-    EXPECT_EQ (juce::JSON::toString (parameterMapToVar (map), false),
+    EXPECT_EQ (toJsonText (parameterMapToVar (map), false),
                "{\r\n  \"EQ_HPF_FREQ\": 70.0,\r\n  \"EQ_BYPASS\": false,\r\n  \"EQ_MIX\": 50\r\n}");
+}
+
+TEST (PresetJsonLayout, NumbersHaveAtMostFifteenDecimalPlaces)
+{
+    struct Case
+    {
+        double value;
+        const char* text;
+    };
+
+    const Case cases[] = {
+        { 0.1000003814697265625, "0.100000381469727" },  // Input Level 0.1 dB as the parameter holds it
+        { -0.39999961853027344, "-0.399999618530273" }, // Output Level -0.4 dB
+        { (double) 0.1f, "0.100000001490116" },
+        { 0.1, "0.1" },
+        { -0.4, "-0.4" },
+        { 0.5, "0.5" },
+        { 0.012345678901234567, "0.012345678901235" },
+        { 0.00012345678901234567, "0.000123456789012" },
+        { 0.000012345678901234567, "0.000012345678901" },
+        { -0.0000100000001, "-0.0000100000001" },
+        { 0.9999999999999996, "1.0" },
+        // Outside 1.0e-5 .. 1 JUCE's own form already keeps to 15 places.
+        { 1.0e-5, "1.0e-5" },
+        { 0.0, "0.0" },
+        { 12.345678901234567, "12.34567890123457" },
+        { 1.2345678901234567, "1.234567890123457" },
+        { -18.0, "-18.0" },
+        { 19995.5, "19995.5" },
+        { 1.0e7, "1.0e7" },
+        { std::numeric_limits<double>::quiet_NaN(), "null" },
+        { std::numeric_limits<double>::infinity(), "null" },
+        { -std::numeric_limits<double>::infinity(), "null" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        EXPECT_EQ (toJsonText (c.value, true), c.text);
+        EXPECT_EQ (toJsonText (c.value, false), c.text);
+
+        // Read back as the parameters will take it: the same float.
+        if (std::isfinite (c.value))
+        {
+            const auto readBack = static_cast<double> (juce::JSON::parse (juce::String ("[") + c.text + "]")[0]);
+            EXPECT_EQ (static_cast<float> (readBack), static_cast<float> (c.value));
+            EXPECT_NEAR (readBack, c.value, 5.0e-16 * std::max (1.0, std::abs (c.value)));
+        }
+    }
+
+    // Nested numbers too; integers and texts are left as they are.
+    juce::Array<juce::var> nested { 0.25, 7, "0.1000003814697266", juce::var (juce::Array<juce::var> { -0.39999961853027344 }) };
+    EXPECT_EQ (toJsonText (nested, true), R"([0.25, 7, "0.1000003814697266", [-0.399999618530273]])");
+}
+
+TEST_F (UserPresetsFileTests, SavedFileWritesParameterValuesWithFifteenPlacesAtMost)
+{
+    setPlain ("EQ_INPUT_LEVEL", 0.1f);
+    setPlain ("EQ_OUTPUT_LEVEL", -0.4f);
+    const auto live = manager().captureParameters();
+    const ParameterMap map { { "EQ_INPUT_LEVEL", live.at ("EQ_INPUT_LEVEL") },
+                             { "EQ_OUTPUT_LEVEL", live.at ("EQ_OUTPUT_LEVEL") },
+                             { "EQ_AIR_GAIN", std::numeric_limits<double>::quiet_NaN() },
+                             { "EQ_MIX", 0.25 },
+                             { "EQ_BYPASS", false } };
+
+    ASSERT_TRUE (writeUserPresetsFile (presetsFile, { { "user-small-1", "Small", "user", map } }));
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (presetsFile.loadFileAsData (bytes));
+    EXPECT_EQ (bytes.toString(),
+               R"({"schemaVersion": 1, "presets": [{"id": "user-small-1", "name": "Small", "kind": "user", "parameters": )"
+               R"({"EQ_INPUT_LEVEL": 0.100000381469727, "EQ_BYPASS": false, "EQ_AIR_GAIN": null, "EQ_MIX": 0.25, )"
+               R"("EQ_OUTPUT_LEVEL": -0.399999618530273}}]})");
+
+    // Read back, the values are the ones the parameters held.
+    std::vector<PresetRecord> read;
+    ASSERT_TRUE (manager().loadUserPresetsFile (read));
+    ASSERT_EQ (read.size(), 1u);
+    EXPECT_EQ (read[0].parameters.count ("EQ_AIR_GAIN"), 0u);
+    EXPECT_EQ (read[0].parameters.at ("EQ_MIX"), juce::var (0.25));
+    for (const auto* id : { "EQ_INPUT_LEVEL", "EQ_OUTPUT_LEVEL" })
+        EXPECT_EQ (static_cast<float> (static_cast<double> (read[0].parameters.at (id))),
+                   static_cast<float> (static_cast<double> (live.at (id)))) << id;
 }
 
 TEST (PresetJsonLayout, VarToParameterMapKeepsKnownNonNullValues)
