@@ -32,8 +32,20 @@ TEST (ModuleFrame, RightPressWithoutCallbackDoesNothing)
     ModuleFrame levels ("Levels", false, false);
     levels.setHasPower (false);
     levels.setSize (188, 404);
-    levels.mouseDown (test::mouseEvent (levels, { 90.0f, 200.0f }, rightButton));
-    SUCCEED();
+    auto& repaints = test::RepaintCounter::watch (levels);
+
+    // An empty callback must not be called (std::function would throw), nor change or repaint the frame.
+    EXPECT_NO_THROW (levels.mouseDown (test::mouseEvent (levels, { 90.0f, 200.0f }, rightButton)));
+    EXPECT_EQ (repaints.count, 0);
+    EXPECT_TRUE (levels.isPowered());
+    EXPECT_FALSE (levels.getHasPower());
+
+    // A callback that is taken away again is no longer called.
+    int calls = 0;
+    levels.onHeaderClick = [&calls] { ++calls; };
+    levels.onHeaderClick = nullptr;
+    EXPECT_NO_THROW (levels.mouseDown (test::mouseEvent (levels, { 90.0f, 200.0f }, rightButton)));
+    EXPECT_EQ (calls, 0);
 }
 
 TEST (ModuleFrame, SetPoweredRepaintsOnlyOnChange)
