@@ -81,24 +81,26 @@ TEST_F (PresetSnapshotTests, SnapshotIsADeepCopy)
     presetsFile.replaceWithText (R"({"presets": [{"id": "user-a-1", "name": "A", "parameters": {"EQ_MIX": [1, 2], "EQ_AIR_GAIN": 5.5}}]})");
     auto& presets = manager();
     presets.loadPreset ("modern-tight");
-    auto taken = presets.getSnapshot();
-    const auto takenText = juce::JSON::toString (taken);
 
-    // Changing the manager afterwards leaves the snapshot as it was.
+    // Changing a snapshot leaves the manager as it was.
+    auto changed = presets.getSnapshot();
+    const auto before = juce::JSON::toString (presets.getSnapshot());
+    changed["userPresets"][0]["parameters"]["EQ_MIX"].getArray()->add (3);
+    changed["userPresets"][0]["parameters"].getDynamicObject()->setProperty ("EQ_AIR_GAIN", 9.0);
+    changed["factoryPresets"][0]["parameters"].getDynamicObject()->setProperty ("EQ_MIX", 1.0);
+    changed["selectedPreset"].getDynamicObject()->setProperty ("name", "Changed");
+    changed["userPresets"].getArray()->clear();
+    EXPECT_EQ (juce::JSON::toString (presets.getSnapshot()), before);
+
+    // Changing the manager afterwards leaves a snapshot as it was.
+    const auto taken = presets.getSnapshot();
+    const auto takenText = juce::JSON::toString (taken);
     setPlain ("EQ_MIX", 12.0f);
     presets.selectSlot ("B");
     presets.loadPreset ("user-a-1");
     presets.saveAsNewUserPreset ("Later");
     presets.renameUserPreset ("user-a-1", "Renamed");
     EXPECT_EQ (juce::JSON::toString (taken), takenText);
-
-    // Changing the snapshot leaves the manager as it was.
-    const auto before = juce::JSON::toString (presets.getSnapshot());
-    taken["userPresets"][0]["parameters"]["EQ_MIX"].getArray()->add (3);
-    taken["userPresets"][0]["parameters"].getDynamicObject()->setProperty ("EQ_AIR_GAIN", 9.0);
-    taken["factoryPresets"][0]["parameters"].getDynamicObject()->setProperty ("EQ_MIX", 1.0);
-    taken["userPresets"].getArray()->clear();
-    EXPECT_EQ (juce::JSON::toString (presets.getSnapshot()), before);
 }
 
 } // namespace
