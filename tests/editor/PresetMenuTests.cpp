@@ -894,6 +894,9 @@ TEST_F (PresetDialogs, AFailedSaveIsReportedAndASuccessfulOneIsNot)
     EXPECT_EQ (messageOf (*box), "User presets could not be saved");
     EXPECT_EQ (&box->getLookAndFeel(), &impl().menuLookAndFeel);
     EXPECT_EQ (box->getNumButtons(), 1);
+    // Drawn on the menu's surface, not the framework's default grey-blue.
+    const auto picture = test::renderAndKeep (*box, "failure-box");
+    EXPECT_EQ (picture.getPixelAt (box->getWidth() - 12, box->getHeight() / 2).getARGB(), 0xff17171au);
     // The bar still shows what the manager holds now.
     EXPECT_EQ (impl().presetBar->getPresetText(), selected ("name"));
 
