@@ -792,7 +792,9 @@ TEST_F (PresetDialogs, TheLastOfFifteenHundredIsRenamedAndDeletedByItsOwnItems)
 TEST_F (PresetDialogs, ClosingTheEditorDisarmsOpenDialogs)
 {
     writeUserPresets ({ { "user-fat-1", "Fat" } });
-    const auto content = currentMenu();
+    auto content = currentMenu();
+    // Only its tables are used; the menu itself would still refer to the look of the editor closed below.
+    content.menu = {};
     const auto ids = layout (content);
     const auto file = clean.file.loadFileAsString();
 
