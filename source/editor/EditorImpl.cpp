@@ -5,6 +5,8 @@
 #include "processor/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 
+#include <algorithm>
+
 namespace korvalin
 {
 void setControlsAlpha (const std::vector<juce::Component*>& controls, float alpha)
@@ -93,31 +95,68 @@ AudioPluginAudioProcessorEditor::Impl::Impl (AudioPluginAudioProcessorEditor& ed
     slotAButton = std::make_unique<HeaderButton> ("A");
     slotAButton->onClick = [this]
     {
-        processor.selectSlot ("A");
+        const auto result = processor.selectSlot ("A");
         refreshPresetBar();
+        reportFailure (result);
     };
     editor.addAndMakeVisible (*slotAButton);
 
     slotBButton = std::make_unique<HeaderButton> ("B");
     slotBButton->onClick = [this]
     {
-        processor.selectSlot ("B");
+        const auto result = processor.selectSlot ("B");
         refreshPresetBar();
+        reportFailure (result);
     };
     editor.addAndMakeVisible (*slotBButton);
 
     copyAToBButton = std::make_unique<HeaderButton> ("A>B");
     copyAToBButton->onClick = [this]
     {
-        processor.copySlot ("A", "B");
+        const auto result = processor.copySlot ("A", "B");
         refreshPresetBar();
+        reportFailure (result);
     };
     editor.addAndMakeVisible (*copyAToBButton);
 
     refreshPresetBar();
 }
 
-AudioPluginAudioProcessorEditor::Impl::~Impl() = default;
+AudioPluginAudioProcessorEditor::Impl::~Impl()
+{
+    // An open menu or box would otherwise still hold a look while the members below destroy it.
+    closeWindowsUsingOwnLooks();
+}
+
+void AudioPluginAudioProcessorEditor::Impl::closeWindowsUsingOwnLooks()
+{
+    auto* modalManager = juce::ModalComponentManager::getInstanceWithoutCreating();
+
+    if (modalManager == nullptr)
+        return;
+
+    const std::array<const juce::LookAndFeel*, 3> ownLooks { &controlsLookAndFeel, &invisibleButtonLookAndFeel, &menuLookAndFeel };
+
+    // Collected first: ending a modal state changes the manager's list.
+    juce::Array<juce::Component::SafePointer<juce::Component>> windows;
+
+    for (int i = 0; i < modalManager->getNumModalComponents(); ++i)
+        if (auto* window = modalManager->getModalComponent (i))
+            if (std::find (ownLooks.begin(), ownLooks.end(), &window->getLookAndFeel()) != ownLooks.end())
+                windows.add (window);
+
+    for (auto& window : windows)
+    {
+        if (window == nullptr)
+            continue;
+
+        // The framework deletes a dismissed menu later, from the message loop; until then its window
+        // must not refer to a look of this editor.
+        window->setLookAndFeel (nullptr);
+        window->setVisible (false);
+        window->exitModalState (0);
+    }
+}
 
 ModuleFrame* AudioPluginAudioProcessorEditor::Impl::addModuleFrame (const juce::String& title, bool hasPowerSwitch)
 {

@@ -56,6 +56,11 @@ struct AudioPluginAudioProcessorEditor::Impl
     std::function<void (const juce::String&)> renameCallback (const juce::String& presetId);
     /** Asks before deleting a user preset; deletes only when confirmed with the editor still open. */
     void confirmDelete (const juce::String& presetId, const juce::String& presetName);
+    /** Tells the user why a preset or slot operation failed; a result that succeeded shows nothing. */
+    void reportFailure (const juce::var& result);
+    /** Dismisses the menus and boxes open on this editor's looks, so that none still refers to a look
+        when it goes. Windows of other editors and dialogs on the default look stay open. */
+    void closeWindowsUsingOwnLooks();
 
     AudioPluginAudioProcessorEditor& editor;
     AudioPluginAudioProcessor& processor;
@@ -126,6 +131,9 @@ struct AudioPluginAudioProcessorEditor::Impl
     std::unique_ptr<HeaderButton> slotAButton;
     std::unique_ptr<HeaderButton> slotBButton;
     std::unique_ptr<HeaderButton> copyAToBButton;
+
+    /** The failure box while it is open; declared after the looks, so it goes before them. */
+    std::unique_ptr<juce::AlertWindow> failureBox;
 
     juce::Rectangle<int> headerArea;
     juce::Rectangle<int> logoArea;

@@ -11,6 +11,14 @@ MenuLookAndFeel::MenuLookAndFeel()
     setColour (juce::PopupMenu::headerTextColourId, textColour);
     setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff4a1414u));
     setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xffffffffu));
+
+    // The failure box: the menu's surface and text, buttons drawn like the editor's idle buttons.
+    setColour (juce::AlertWindow::backgroundColourId, juce::Colour (0xff17171au));
+    setColour (juce::AlertWindow::textColourId, textColour);
+    setColour (juce::AlertWindow::outlineColourId, hairlineColour);
+    setColour (juce::TextButton::buttonColourId, panelColour);
+    setColour (juce::TextButton::textColourOffId, textColour);
+    setColour (juce::ComboBox::outlineColourId, hairlineColour); // the outline of a text button
 }
 
 void MenuLookAndFeel::drawPopupMenuBackgroundWithOptions (juce::Graphics& g, int width, int height,
@@ -38,6 +46,21 @@ void MenuLookAndFeel::drawPopupMenuSectionHeaderWithOptions (juce::Graphics& g, 
 }
 
 juce::Font MenuLookAndFeel::getPopupMenuFont()
+{
+    return uiFont (13.0f, false);
+}
+
+juce::Font MenuLookAndFeel::getAlertWindowTitleFont()
+{
+    return uiFont (14.0f, true);
+}
+
+juce::Font MenuLookAndFeel::getAlertWindowMessageFont()
+{
+    return uiFont (13.0f, false);
+}
+
+juce::Font MenuLookAndFeel::getTextButtonFont (juce::TextButton&, int)
 {
     return uiFont (13.0f, false);
 }

@@ -4,7 +4,8 @@
 
 namespace korvalin
 {
-/** Styles the preset menu and its submenus to match the editor. */
+/** Styles the preset menu and its submenus to match the editor, and the box that reports a failed
+    preset operation in the same colours and type. */
 class MenuLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -16,5 +17,9 @@ public:
                                                 const juce::String& sectionName,
                                                 const juce::PopupMenu::Options& options) override;
     juce::Font getPopupMenuFont() override;
+
+    juce::Font getAlertWindowTitleFont() override;
+    juce::Font getAlertWindowMessageFont() override;
+    juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
 };
 } // namespace korvalin

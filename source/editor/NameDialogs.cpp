@@ -44,8 +44,9 @@ std::function<void (const juce::String&)> AudioPluginAudioProcessorEditor::Impl:
 {
     return [impl = this] (const juce::String& name)
     {
-        impl->processor.saveAsNewUserPreset (name);
+        const auto result = impl->processor.saveAsNewUserPreset (name);
         impl->refreshPresetBar();
+        impl->reportFailure (result);
     };
 }
 
@@ -53,8 +54,9 @@ std::function<void (const juce::String&)> AudioPluginAudioProcessorEditor::Impl:
 {
     return [impl = this, presetId] (const juce::String& name)
     {
-        impl->processor.renameUserPreset (presetId, name);
+        const auto result = impl->processor.renameUserPreset (presetId, name);
         impl->refreshPresetBar();
+        impl->reportFailure (result);
     };
 }
 
@@ -67,11 +69,35 @@ void AudioPluginAudioProcessorEditor::Impl::confirmDelete (const juce::String& p
         if (result != 1 || safeEditor == nullptr)
             return;
 
-        impl->processor.deleteUserPreset (presetId);
+        const auto outcome = impl->processor.deleteUserPreset (presetId);
         impl->refreshPresetBar();
+        impl->reportFailure (outcome);
     };
 
     juce::AlertWindow::showAsync (confirmDeleteOptions (presetName),
                                   juce::ModalCallbackFunction::create (std::move (callback)));
+}
+
+void AudioPluginAudioProcessorEditor::Impl::reportFailure (const juce::var& result)
+{
+    if (! result.isObject() || (bool) result.getProperty ("ok", true))
+        return;
+
+    // Owned here rather than by the modal manager, so the editor can close it before its look goes.
+    failureBox = std::make_unique<juce::AlertWindow> ("Presets", result.getProperty ("message", "").toString(),
+                                                      juce::MessageBoxIconType::WarningIcon, nullptr);
+    failureBox->setLookAndFeel (&menuLookAndFeel);
+    failureBox->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
+
+    juce::Component::SafePointer<juce::Component> safeEditor (&editor);
+
+    // A newer box may have replaced this one by the time it closes; that one stays.
+    auto callback = [impl = this, safeEditor, box = failureBox.get()] (int)
+    {
+        if (safeEditor != nullptr && impl->failureBox.get() == box)
+            impl->failureBox.reset();
+    };
+
+    failureBox->enterModalState (true, juce::ModalCallbackFunction::create (std::move (callback)), false);
 }
 } // namespace korvalin

@@ -85,10 +85,10 @@ PresetMenuContent buildPresetMenu (const juce::var& snapshot, juce::LookAndFeel&
 
     if (! userPresetList.empty())
     {
+        // A submenu's window takes the look of the window it opens from, so these carry none: a look
+        // held by their copies would outlive a dismissed menu, which the framework deletes only later.
         juce::PopupMenu renameMenu;
         juce::PopupMenu deleteMenu;
-        renameMenu.setLookAndFeel (&look);
-        deleteMenu.setLookAndFeel (&look);
 
         for (int index = 0; index < (int) userPresetList.size(); ++index)
         {
@@ -154,8 +154,9 @@ void AudioPluginAudioProcessorEditor::Impl::handlePresetMenu (int result,
 
     if (result == ids.overwrite)
     {
-        processor.overwriteSelectedUserPreset();
+        const auto outcome = processor.overwriteSelectedUserPreset();
         refreshPresetBar();
+        reportFailure (outcome);
         return;
     }
 

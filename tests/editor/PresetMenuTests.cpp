@@ -3,6 +3,7 @@
 #include "editor/PresetMenu.h"
 #include "presets/UserPresetsFile.h"
 
+#include <algorithm>
 #include <set>
 
 namespace korvalin
@@ -382,38 +383,6 @@ TEST_F (PresetMenuEditor, APresetThatVanishedAfterTheMenuWasBuiltFailsQuietly)
     EXPECT_EQ (clean.file.loadFileAsString(), file);
 }
 
-TEST_F (PresetMenuEditor, OverwriteCurrent)
-{
-    processor.saveAsNewUserPreset ("Fat");
-    const auto fatId = selected ("id");
-    auto& hpf = parameter (ParameterIds::hpfFreq);
-    hpf.setValueNotifyingHost (0.75f);
-    impl().refreshPresetBar();
-    ASSERT_TRUE (impl().presetBar->isEdited());
-
-    auto content = currentMenu();
-    const auto saveAsOverwrite = PresetMenuIds::forCounts ((int) content.menuPresetIds->size(),
-                                                           (int) content.userPresetList->size()).overwrite;
-    choose (content, saveAsOverwrite);
-    EXPECT_EQ (impl().presetBar->getPresetText(), "Fat");
-    EXPECT_FALSE (impl().presetBar->isEdited());
-
-    std::vector<PresetRecord> stored;
-    ASSERT_TRUE (readUserPresetsFile (clean.file, stored));
-    ASSERT_EQ (stored.size(), 1u);
-    EXPECT_NEAR ((double) stored[0].parameters.at (ParameterIds::hpfFreq.getParamID()), hpf.convertFrom0to1 (0.75f), 0.01);
-
-    // Another instance removes the selected preset: overwriting then changes nothing but the bar.
-    content = currentMenu();
-    ASSERT_TRUE (writeUserPresetsFile (clean.file, {}));
-    const auto file = clean.file.loadFileAsString();
-    choose (content, saveAsOverwrite);
-    EXPECT_EQ (impl().presetBar->getPresetText(), "Custom");
-    EXPECT_FALSE (impl().presetBar->isEdited());
-    EXPECT_EQ (clean.file.loadFileAsString(), file);
-    EXPECT_NE (selected ("id"), fatId);
-}
-
 TEST_F (PresetMenuEditor, FifteenHundredUserPresetsEachItemReachesItsOwnPreset)
 {
     const auto users = numberedUsers (1500);
@@ -507,6 +476,53 @@ juce::Component* findMenuWindow()
     return nullptr;
 }
 
+/** Every window on the modal stack, menus and submenus included. */
+std::vector<juce::Component::SafePointer<juce::Component>> modalWindows()
+{
+    std::vector<juce::Component::SafePointer<juce::Component>> windows;
+    auto& manager = *juce::ModalComponentManager::getInstance();
+
+    for (int i = 0; i < manager.getNumModalComponents(); ++i)
+        windows.emplace_back (manager.getModalComponent (i));
+
+    return windows;
+}
+
+/** How many references to a look are out there: what JUCE's ~LookAndFeel asserts is 0 in a debug
+    build. The count is private; an explicit instantiation is the one place the language lets a
+    test name it. */
+int countLookReferences (const juce::LookAndFeel& look);
+
+template <auto masterReference>
+struct LookReferenceCount
+{
+    friend int countLookReferences (const juce::LookAndFeel& look)
+    {
+        return (look.*masterReference).getNumActiveWeakReferences();
+    }
+};
+
+template struct LookReferenceCount<&juce::LookAndFeel::masterReference>;
+
+/** What a failed operation returns, as far as the editor reads it. */
+juce::var makeFailure (const juce::String& message)
+{
+    auto* result = new juce::DynamicObject();
+    result->setProperty ("ok", false);
+    result->setProperty ("message", message);
+    return result;
+}
+
+/** The message an alert window shows, from the label it keeps for screen readers ("<title>. <message>"). */
+juce::String messageOf (juce::AlertWindow& window)
+{
+    for (auto* child : window.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            return label->getText().fromFirstOccurrenceOf (window.getName() + ". ", false, false);
+
+    return "<no message>";
+}
+
 /** The dialog on top of the modal stack, if it is an alert window. */
 juce::AlertWindow* openDialog()
 {
@@ -575,12 +591,64 @@ protected:
         press (*prompt, button);
     }
 
+    /** Opens a failure box, then the preset menu and, on top, its "Rename" submenu (needs a user preset). */
+    void openBoxMenuAndSubmenu()
+    {
+        impl().reportFailure (makeFailure ("User preset not found"));
+        impl().showPresetMenu();
+        auto* menuWindow = findMenuWindow();
+        ASSERT_NE (menuWindow, nullptr);
+        // Up from the end: "Delete", then "Rename", whose submenu the right key opens.
+        menuWindow->keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+        menuWindow->keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+        menuWindow->keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
+    }
+
     static juce::String textOf (juce::AlertWindow& window)
     {
         auto* field = window.getTextEditor ("name");
         return field != nullptr ? field->getText() : juce::String ("<no field>");
     }
 };
+
+TEST_F (PresetDialogs, OverwriteCurrent)
+{
+    processor.saveAsNewUserPreset ("Fat");
+    const auto fatId = selected ("id");
+    auto& hpf = parameter (ParameterIds::hpfFreq);
+    hpf.setValueNotifyingHost (0.75f);
+    impl().refreshPresetBar();
+    ASSERT_TRUE (impl().presetBar->isEdited());
+
+    auto content = currentMenu();
+    const auto saveAsOverwrite = layout (content).overwrite;
+    choose (content, saveAsOverwrite);
+    EXPECT_EQ (impl().presetBar->getPresetText(), "Fat");
+    EXPECT_FALSE (impl().presetBar->isEdited());
+
+    std::vector<PresetRecord> stored;
+    ASSERT_TRUE (readUserPresetsFile (clean.file, stored));
+    ASSERT_EQ (stored.size(), 1u);
+    EXPECT_NEAR ((double) stored[0].parameters.at (ParameterIds::hpfFreq.getParamID()), hpf.convertFrom0to1 (0.75f), 0.01);
+
+    EXPECT_EQ (openDialog(), nullptr);
+
+    // Another instance removes the selected preset: overwriting then changes nothing but the bar,
+    // and says why.
+    content = currentMenu();
+    ASSERT_TRUE (writeUserPresetsFile (clean.file, {}));
+    const auto file = clean.file.loadFileAsString();
+    choose (content, saveAsOverwrite);
+    EXPECT_EQ (impl().presetBar->getPresetText(), "Custom");
+    EXPECT_FALSE (impl().presetBar->isEdited());
+    EXPECT_EQ (clean.file.loadFileAsString(), file);
+    EXPECT_NE (selected ("id"), fatId);
+
+    auto* box = openDialog();
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (messageOf (*box), "Select a user preset before overwriting");
+    press (*box, "OK");
+}
 
 TEST_F (PresetDialogs, SaveAsPromptsAndSavesTheTrimmedName)
 {
@@ -724,7 +792,9 @@ TEST_F (PresetDialogs, TheLastOfFifteenHundredIsRenamedAndDeletedByItsOwnItems)
 TEST_F (PresetDialogs, ClosingTheEditorDisarmsOpenDialogs)
 {
     writeUserPresets ({ { "user-fat-1", "Fat" } });
-    const auto content = currentMenu();
+    auto content = currentMenu();
+    // Only its tables are used; the menu itself would still refer to the look of the editor closed below.
+    content.menu = {};
     const auto ids = layout (content);
     const auto file = clean.file.loadFileAsString();
 
@@ -788,6 +858,104 @@ TEST_F (PresetDialogs, TheShownMenuReloadsAndHandsItsResultOver)
     pumpFor (100);
     juce::PopupMenu::dismissAllActiveMenus();
     EXPECT_EQ (selected ("id"), secondFactoryId);
+}
+/** Puts a plain file where the user presets file's folder belongs, so no write can get through. */
+struct UnwritablePresetsFolder
+{
+    explicit UnwritablePresetsFolder (const juce::File& presetsFile) : folder (presetsFile.getParentDirectory())
+    {
+        folder.deleteRecursively();
+        folder.getParentDirectory().createDirectory();
+        ok = folder.replaceWithText ("not a folder");
+    }
+
+    ~UnwritablePresetsFolder() { folder.deleteFile(); }
+
+    juce::File folder;
+    bool ok = false;
+};
+
+TEST_F (PresetDialogs, AFailedSaveIsReportedAndASuccessfulOneIsNot)
+{
+    const auto saveAs = layout (currentMenu()).saveAs;
+
+    answerPrompt (saveAs, "Kept", "OK");
+    pumpFor (20);
+    EXPECT_EQ (openDialog(), nullptr);
+    EXPECT_EQ (impl().failureBox, nullptr);
+    EXPECT_EQ (userNames(), juce::StringArray ("Kept"));
+
+    UnwritablePresetsFolder unwritable (clean.file);
+    ASSERT_TRUE (unwritable.ok);
+    answerPrompt (saveAs, "Lost", "OK");
+    pumpFor (20);
+
+    auto* box = openDialog();
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box, impl().failureBox.get());
+    EXPECT_EQ (messageOf (*box), "User presets could not be saved");
+    EXPECT_EQ (&box->getLookAndFeel(), &impl().menuLookAndFeel);
+    EXPECT_EQ (box->getNumButtons(), 1);
+    // Drawn on the menu's surface, not the framework's default grey-blue.
+    const auto picture = test::renderAndKeep (*box, "failure-box");
+    EXPECT_EQ (picture.getPixelAt (box->getWidth() - 12, box->getHeight() / 2).getARGB(), 0xff17171au);
+    // The bar still shows what the manager holds now.
+    EXPECT_EQ (impl().presetBar->getPresetText(), selected ("name"));
+
+    press (*box, "OK");
+    EXPECT_EQ (openDialog(), nullptr);
+    EXPECT_EQ (impl().failureBox, nullptr);
+}
+
+TEST_F (PresetDialogs, ClosingTheEditorEndsItsOwnMenuAndBoxOnly)
+{
+    writeUserPresets ({ { "user-fat-1", "Fat" } });
+
+    // Another instance's editor with its menu open, as in a host with two instances.
+    AudioPluginAudioProcessor otherProcessor;
+    AudioPluginAudioProcessorEditor otherEditor (otherProcessor);
+    otherEditor.stopTimer();
+    EditorTestAccess::impl (otherEditor).showPresetMenu();
+    const auto otherWindows = modalWindows();
+    ASSERT_EQ (otherWindows.size(), 1u);
+
+    ASSERT_NO_FATAL_FAILURE (openBoxMenuAndSubmenu());
+
+    auto ownWindows = modalWindows();
+    ownWindows.erase (std::remove (ownWindows.begin(), ownWindows.end(), otherWindows[0]), ownWindows.end());
+    ASSERT_EQ (ownWindows.size(), 3u) << "box, menu and submenu";
+
+    editor.reset();
+
+    for (auto& window : ownWindows)
+    {
+        if (window != nullptr)
+        {
+            EXPECT_FALSE (window->isCurrentlyModal (false) || window->isVisible()) << window->getName();
+        }
+    }
+
+    ASSERT_NE (otherWindows[0], nullptr);
+    EXPECT_TRUE (otherWindows[0]->isCurrentlyModal (false));
+    EXPECT_EQ (&otherWindows[0]->getLookAndFeel(), &EditorTestAccess::impl (otherEditor).menuLookAndFeel);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 1);
+
+    // The framework deletes the dismissed menu once the message loop runs.
+    EXPECT_TRUE (pumpUntil ([&] { return std::all_of (ownWindows.begin(), ownWindows.end(), [] (auto& w) { return w == nullptr; }); }));
+    EXPECT_EQ (selected ("id"), "default");
+}
+
+TEST_F (PresetDialogs, NothingRefersToTheEditorsLooksOnceItsWindowsAreClosed)
+{
+    writeUserPresets ({ { "user-fat-1", "Fat" } });
+    ASSERT_NO_FATAL_FAILURE (openBoxMenuAndSubmenu());
+    ASSERT_EQ (modalWindows().size(), 3u) << "box, menu and submenu";
+    EXPECT_GT (countLookReferences (impl().menuLookAndFeel), 0);
+
+    impl().closeWindowsUsingOwnLooks();
+
+    // What the editor's teardown does next is destroy the looks.
+    EXPECT_EQ (countLookReferences (impl().menuLookAndFeel), 0);
 }
 #endif
 } // namespace
