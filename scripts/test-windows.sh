@@ -27,6 +27,10 @@ tests/windows/wine-run.sh "$prefix" reg add 'HKCU\Software\Wine\WineDbg' \
 # hides for a withdrawal that never comes, so its windows go unmanaged.
 tests/windows/wine-run.sh "$prefix" reg add 'HKCU\Software\Wine\X11 Driver' \
     /v Managed /t REG_SZ /d N /f > /dev/null
+# The prefix's desktop, started by the commands above without a display, would
+# outlive them and leave the tests without DXGI (JUCE's Windows windows then
+# crash in VBlankDispatcher::reconfigureDisplays): let the tests start it anew.
+stop_wine
 
 # JUCE's hosting makes windows (the message window, editors): the tests get a
 # display of their own, as on Linux.
