@@ -127,7 +127,7 @@ TEST (TextSize, CapitalsHaveTheHeightOfTheFontsHheaMetrics)
 
 TEST (TextSize, FontMetricsComeFromTheFontsTables)
 {
-    // The fonts as their makers ship them; a cut-short or empty file has no metrics.
+    // The fonts as their makers ship them.
     const auto oswald = metricsOf (faces()[0]);
     EXPECT_EQ (oswald.unitsPerEm, 1000);
     EXPECT_EQ (oswald.hheaAscent, 1193);
@@ -141,9 +141,27 @@ TEST (TextSize, FontMetricsComeFromTheFontsTables)
     EXPECT_EQ (inter.hheaAscent + inter.hheaDescent, 2478);
     EXPECT_EQ (inter.winAscent + inter.winDescent, 2929);
 
+    // Cut short anywhere in its first kilobyte (copied, so that a sanitizer sees any
+    // read past the cut), the file gives no metrics until the tables it needs are
+    // whole, and from then on the full file's.
     const auto& face = faces()[0];
-    EXPECT_FALSE (readFontMetrics (face.data, 200).has_value());
-    EXPECT_FALSE (readFontMetrics (face.data, 0).has_value());
+    auto fields = [] (const FontMetrics& m)
+    { return std::tie (m.unitsPerEm, m.hheaAscent, m.hheaDescent, m.winAscent, m.winDescent, m.capHeight); };
+    int firstWhole = -1;
+    for (int cut = 0; cut <= 1024; ++cut)
+    {
+        juce::HeapBlock<char> copy (static_cast<size_t> (juce::jmax (cut, 1)));
+        std::memcpy (copy.get(), face.data, static_cast<size_t> (cut));
+        const auto metrics = readFontMetrics (copy.get(), static_cast<size_t> (cut));
+        if (firstWhole < 0 && metrics.has_value())
+            firstWhole = cut;
+        ASSERT_EQ (metrics.has_value(), firstWhole >= 0) << cut;
+        if (metrics.has_value())
+        {
+            ASSERT_TRUE (fields (*metrics) == fields (oswald)) << cut;
+        }
+    }
+    EXPECT_GT (firstWhole, 100);
     EXPECT_FALSE (readFontMetrics (nullptr, 1000).has_value());
 }
 

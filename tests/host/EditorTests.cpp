@@ -53,6 +53,20 @@ public:
 private:
     int descriptor = -1;
 };
+#elif JUCE_WINDOWS
+/** Test processes run side by side in one Wine prefix; only one of them at a time opens editor windows. */
+class DisplayLock
+{
+public:
+    DisplayLock() { lock.enter(); }
+    ~DisplayLock() { lock.exit(); }
+
+    DisplayLock (const DisplayLock&) = delete;
+    DisplayLock& operator= (const DisplayLock&) = delete;
+
+private:
+    juce::InterProcessLock lock { "korvalin-host-display" };
+};
 #endif
 
 class HostWindow : public juce::DocumentWindow
@@ -227,7 +241,9 @@ protected:
             GTEST_SKIP() << "no X display: scripts/test.sh runs the host tests under xvfb-run";
 
         displayLock = std::make_unique<DisplayLock>();
-       #elif ! JUCE_WINDOWS
+       #elif JUCE_WINDOWS
+        displayLock = std::make_unique<DisplayLock>();
+       #else
         GTEST_SKIP() << "the window checks are written for an X display and for Windows";
        #endif
     }
@@ -248,7 +264,7 @@ protected:
         return window;
     }
 
-   #if JUCE_LINUX
+   #if JUCE_LINUX || JUCE_WINDOWS
     std::unique_ptr<DisplayLock> displayLock;
    #endif
 };
