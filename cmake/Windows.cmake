@@ -77,11 +77,12 @@ if(KORVALIN_BUILD_TESTS)
 
     add_subdirectory("${KORVALIN_ROOT}/tests/vst3host" "${CMAKE_BINARY_DIR}/tests/vst3host")
 
-    # The editor drawn offscreen under Wine: the Linux picture and text size tests,
+    # The editor drawn offscreen under Wine: the Linux picture, style and text size tests,
     # linked with the plug-in's shared-code library and the JUCE it already holds.
     set(KORVALIN_WINDOWS_EDITOR_TEST_SOURCES
         "${KORVALIN_ROOT}/tests/TestMain.cpp"
         "${KORVALIN_ROOT}/tests/editor/EditorPictureTests.cpp"
+        "${KORVALIN_ROOT}/tests/editor/EditorStyleTest.cpp"
         "${KORVALIN_ROOT}/tests/editor/TextSizeTests.cpp")
     add_executable(korvalin_windows_editor_tests ${KORVALIN_WINDOWS_EDITOR_TEST_SOURCES})
     target_include_directories(korvalin_windows_editor_tests PRIVATE
