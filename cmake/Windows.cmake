@@ -77,6 +77,25 @@ if(KORVALIN_BUILD_TESTS)
 
     add_subdirectory("${KORVALIN_ROOT}/tests/vst3host" "${CMAKE_BINARY_DIR}/tests/vst3host")
 
+    # The editor drawn offscreen under Wine: the Linux picture, style and text size tests,
+    # linked with the plug-in's shared-code library and the JUCE it already holds.
+    set(KORVALIN_WINDOWS_EDITOR_TEST_SOURCES
+        "${KORVALIN_ROOT}/tests/TestMain.cpp"
+        "${KORVALIN_ROOT}/tests/editor/EditorPictureTests.cpp"
+        "${KORVALIN_ROOT}/tests/editor/EditorStyleTest.cpp"
+        "${KORVALIN_ROOT}/tests/editor/TextSizeTests.cpp")
+    add_executable(korvalin_windows_editor_tests ${KORVALIN_WINDOWS_EDITOR_TEST_SOURCES})
+    target_include_directories(korvalin_windows_editor_tests PRIVATE
+        "${KORVALIN_ROOT}/tests"
+        $<TARGET_PROPERTY:Korvalin,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(korvalin_windows_editor_tests PRIVATE
+        $<TARGET_PROPERTY:Korvalin,COMPILE_DEFINITIONS>
+        KORVALIN_TEST_ARTEFACTS_DIR="${CMAKE_BINARY_DIR}/artefacts")
+    target_link_libraries(korvalin_windows_editor_tests PRIVATE Korvalin GTest::gtest Threads::Threads)
+    target_link_options(korvalin_windows_editor_tests PRIVATE -static)
+    korvalin_strict_warnings(${KORVALIN_WINDOWS_EDITOR_TEST_SOURCES})
+    gtest_discover_tests(korvalin_windows_editor_tests DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+
     add_test(NAME windows.module_tables
         COMMAND "${KORVALIN_ROOT}/tests/windows/check-module.sh" "$<TARGET_FILE:Korvalin_VST3>")
 endif()

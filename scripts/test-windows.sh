@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Tests the Windows x64 plug-in: cross-builds it with the Windows host test
 # programs, checks the module's export and import tables, and runs the JUCE host
-# test program and the SDK-only host on the Windows bundle under Wine, headless,
-# in a Wine prefix inside the build folder.
+# test program and the SDK-only host on the Windows bundle, and the editor's
+# picture tests, under Wine, headless, in a Wine prefix inside the build folder.
 #
 #   scripts/test-windows.sh [BUILD_DIR]
 set -euo pipefail
@@ -23,6 +23,14 @@ trap stop_wine EXIT
 tests/windows/wine-run.sh "$prefix" wineboot --init
 tests/windows/wine-run.sh "$prefix" reg add 'HKCU\Software\Wine\WineDbg' \
     /v ShowCrashDialog /t REG_DWORD /d 0 /f > /dev/null
+# Xvfb has no window manager: Wine would wait 6 s on every managed window it
+# hides for a withdrawal that never comes, so its windows go unmanaged.
+tests/windows/wine-run.sh "$prefix" reg add 'HKCU\Software\Wine\X11 Driver' \
+    /v Managed /t REG_SZ /d N /f > /dev/null
+# The prefix's desktop, started by the commands above without a display, would
+# outlive them and leave the tests without DXGI (JUCE's Windows windows then
+# crash in VBlankDispatcher::reconfigureDisplays): let the tests start it anew.
+stop_wine
 
 # JUCE's hosting makes windows (the message window, editors): the tests get a
 # display of their own, as on Linux.

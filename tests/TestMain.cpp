@@ -18,8 +18,13 @@ static juce::File makeTemporaryHome()
 int main (int argc, char** argv)
 {
     const auto home = makeTemporaryHome();
+   #if JUCE_WINDOWS
+    // Windows keeps application data under the user profile, not HOME; the Wine
+    // test run gives the program a profile of its own inside the build folder.
+   #else
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     unsetenv ("XDG_CONFIG_HOME");
+   #endif
 
     testing::InitGoogleTest (&argc, argv);
 

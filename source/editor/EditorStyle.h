@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 // The editor's shared look: palette, embedded typefaces and small drawing
 // helpers. Message thread only.
 namespace korvalin
@@ -16,7 +18,22 @@ inline const juce::Colour panelColour { 0xff1c1b1bu };
 // Grey of idle icons and captions that several widgets share.
 inline const juce::Colour idleGreyColour { 0xff9aa4adu };
 
-/** The four typefaces compiled into the plug-in, parsed once per module. */
+/** Vertical metrics of a TrueType/OpenType font, in font units, from its head, hhea and OS/2 tables. */
+struct FontMetrics
+{
+    int unitsPerEm = 0;
+    int hheaAscent = 0;  // hhea ascender
+    int hheaDescent = 0; // hhea descender as a depth below the baseline (positive)
+    int winAscent = 0;   // OS/2 usWinAscent
+    int winDescent = 0;  // OS/2 usWinDescent
+    int capHeight = 0;   // OS/2 sCapHeight; 0 before OS/2 version 2
+};
+
+/** The metrics of a font file in memory; nothing when a table is missing or cut short. */
+std::optional<FontMetrics> readFontMetrics (const void* data, size_t size);
+
+/** The four typefaces compiled into the plug-in, parsed once per module. Glyphs are
+    sized from each font's hhea ascender and descender on every platform. */
 struct Fonts
 {
     Fonts();

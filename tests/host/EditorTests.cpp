@@ -8,6 +8,10 @@
 #include <set>
 #include <thread>
 
+#if JUCE_WINDOWS
+ #include <windows.h>
+#endif
+
 #if JUCE_LINUX
  #include <fcntl.h>
  #include <sys/file.h>
@@ -18,7 +22,8 @@ using namespace korvalin::host;
 
 // The plug-in's editor as a DAW shows it: the VST3 view of the loaded bundle,
 // embedded in a real top-level window on an X display (scripts/test.sh runs the
-// host tests under Xvfb), while another thread keeps processing audio.
+// host tests under Xvfb, the Windows ones under Wine on Xvfb), while another
+// thread keeps processing audio.
 namespace
 {
 #if JUCE_LINUX
@@ -47,6 +52,20 @@ public:
 
 private:
     int descriptor = -1;
+};
+#elif JUCE_WINDOWS
+/** Test processes run side by side in one Wine prefix; only one of them at a time opens editor windows. */
+class DisplayLock
+{
+public:
+    DisplayLock() { lock.enter(); }
+    ~DisplayLock() { lock.exit(); }
+
+    DisplayLock (const DisplayLock&) = delete;
+    DisplayLock& operator= (const DisplayLock&) = delete;
+
+private:
+    juce::InterProcessLock lock { "korvalin-host-display" };
 };
 #endif
 
@@ -137,8 +156,35 @@ juce::File artefactsFolder()
     return folder;
 }
 
+#if JUCE_WINDOWS
+/** A picture of the host window as the window system shows it, taken from the window's own device context. */
+juce::Image takeScreenshot (const juce::File& file, juce::Component& window)
+{
+    file.deleteFile();
+
+    // JUCE's Windows windows repaint on the display's vertical blank, which Wine 8
+    // never reports (IDXGIOutput::WaitForVBlank is a stub there): have the window
+    // system repaint the window and the plug-in's view inside it, as it does when
+    // a window is uncovered.
+    RedrawWindow (static_cast<HWND> (window.getWindowHandle()), nullptr, nullptr,
+                  RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    pumpMessages (20);
+    const auto image = juce::createSnapshotOfNativeWindow (window.getWindowHandle());
+
+    if (auto stream = file.createOutputStream())
+        juce::PNGImageFormat().writeImageToStream (image, *stream);
+
+    return image;
+}
+
+/** Where the editor is in a screenshot of the host window. */
+juce::Rectangle<int> areaInScreenshot (juce::Component& editor, juce::Component& window)
+{
+    return window.getLocalArea (&editor, editor.getLocalBounds());
+}
+#else
 /** A screenshot of the whole X screen, taken by an X client of its own. */
-juce::Image takeScreenshot (const juce::File& file)
+juce::Image takeScreenshot (const juce::File& file, juce::Component&)
 {
     file.deleteFile();
     juce::ChildProcess import;
@@ -152,6 +198,13 @@ juce::Image takeScreenshot (const juce::File& file)
 
     return juce::ImageFileFormat::loadFrom (file);
 }
+
+/** Where the editor is in a screenshot of the whole screen. */
+juce::Rectangle<int> areaInScreenshot (juce::Component& editor, juce::Component&)
+{
+    return editor.getScreenBounds();
+}
+#endif
 
 size_t distinctColoursIn (const juce::Image& image, juce::Rectangle<int> area)
 {
@@ -188,8 +241,10 @@ protected:
             GTEST_SKIP() << "no X display: scripts/test.sh runs the host tests under xvfb-run";
 
         displayLock = std::make_unique<DisplayLock>();
+       #elif JUCE_WINDOWS
+        displayLock = std::make_unique<DisplayLock>();
        #else
-        GTEST_SKIP() << "the window checks are written for an X display";
+        GTEST_SKIP() << "the window checks are written for an X display and for Windows";
        #endif
     }
 
@@ -209,7 +264,7 @@ protected:
         return window;
     }
 
-   #if JUCE_LINUX
+   #if JUCE_LINUX || JUCE_WINDOWS
     std::unique_ptr<DisplayLock> displayLock;
    #endif
 };
@@ -231,11 +286,11 @@ TEST_F (HostEditor, OpensInARealWindowWhileAudioRuns)
 
     pumpMessages (1000);
     const auto file = artefactsFolder().getChildFile ("editor-window.png");
-    const auto screenshot = takeScreenshot (file);
+    const auto screenshot = takeScreenshot (file, *window);
     EXPECT_GT (audio.blocks(), 50);
     ASSERT_TRUE (screenshot.isValid()) << "no screenshot in " << file.getFullPathName();
 
-    const auto editorArea = editor->getScreenBounds();
+    const auto editorArea = areaInScreenshot (*editor, *window);
     EXPECT_GT (distinctColoursIn (screenshot, editorArea), 16u)
         << "the editor's area of the screen looks blank; see " << file.getFullPathName();
 
@@ -243,7 +298,7 @@ TEST_F (HostEditor, OpensInARealWindowWhileAudioRuns)
     findParameter (*instance, "Plugin Bypass")->setValueNotifyingHost (1.0f);
     pumpMessages (400);
     const auto bypassedFile = artefactsFolder().getChildFile ("editor-window-bypassed.png");
-    const auto bypassed = takeScreenshot (bypassedFile);
+    const auto bypassed = takeScreenshot (bypassedFile, *window);
     ASSERT_TRUE (bypassed.isValid()) << "no screenshot in " << bypassedFile.getFullPathName();
     EXPECT_GT (differingPixels (screenshot, bypassed, editorArea), editorArea.getWidth() * editorArea.getHeight() / 8)
         << "the editor did not show the host's bypass; see " << bypassedFile.getFullPathName();
