@@ -23,6 +23,11 @@ trap stop_wine EXIT
 tests/windows/wine-run.sh "$prefix" wineboot --init
 tests/windows/wine-run.sh "$prefix" reg add 'HKCU\Software\Wine\WineDbg' \
     /v ShowCrashDialog /t REG_DWORD /d 0 /f > /dev/null
+# Let the set-up's Wine session end, so that the tests' session begins under the
+# display below: in a session begun without a display JUCE gets no message
+# window, messages posted from other threads never arrive, and a
+# MessageManagerLock taken off the message thread waits forever.
+WINEPREFIX="$(realpath "$prefix")" wineserver -w
 
 # JUCE's hosting makes windows (the message window, editors): the tests get a
 # display of their own, as on Linux.
