@@ -128,11 +128,12 @@ std::array<SavedState, 2> makeStates (Vst::IComponent& component, Vst::IEditCont
     return { first, saveState (component, controller, probe) };
 }
 
-[[noreturn]] void reportHang (int round, const Whereabouts& restorer, const Whereabouts& audio)
+[[noreturn]] void reportHang (int round, const Whereabouts& restorer, const Whereabouts& audio, const Whereabouts& main)
 {
     std::printf ("FAILED: state restore round %d has not returned after %lld s\n"
-                 "  restoring thread is in %s\n  audio thread is in %s\n",
-                 round, static_cast<long long> (roundLimit.count()), restorer.call.load(), audio.call.load());
+                 "  restoring thread is in %s\n  audio thread is in %s\n  main thread is in %s\n",
+                 round, static_cast<long long> (roundLimit.count()), restorer.call.load(), audio.call.load(),
+                 main.call.load());
     std::fflush (stdout);
 
     if (const auto* hold = std::getenv ("KORVALIN_HANG_HOLD_SECONDS"))
@@ -186,8 +187,9 @@ std::string restoreStateWhileProcessing (Vst::IComponent& component, Vst::IEditC
 
     std::atomic<bool> stopAudio { false }, audioBad { false };
     std::atomic<int> blocksProcessed { 0 }, roundsDone { 0 };
-    std::atomic<bool> holdWanted { false }, holding { false };
-    Whereabouts restorerAt, audioAt;
+    // The round that wants this thread held, and the round it is held for (-1: none).
+    std::atomic<int> holdWanted { -1 }, heldFor { -1 };
+    Whereabouts restorerAt, audioAt, mainAt;
 
     std::thread audio ([&]
     {
@@ -218,8 +220,8 @@ std::string restoreStateWhileProcessing (Vst::IComponent& component, Vst::IEditC
             if (hold)
             {
                 restorerAt.enter ("waiting for the main thread to hold");
-                holdWanted.store (true);
-                while (! holding.load())
+                holdWanted.store (round);
+                while (heldFor.load() != round)
                     std::this_thread::yield();
             }
 
@@ -236,42 +238,55 @@ std::string restoreStateWhileProcessing (Vst::IComponent& component, Vst::IEditC
             controller.setState (&controllerStream.stream);
             restorerAt.enter ("between rounds");
 
-            holdWanted.store (false);
+            holdWanted.store (-1);
             roundsDone.fetch_add (1);
+        }
+    });
+
+    // Outside the three threads, so that it fires wherever the hang is.
+    std::atomic<bool> finished { false };
+    std::thread watchdog ([&]
+    {
+        auto seen = -1;
+        auto lastProgress = Clock::now();
+        while (! finished.load())
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+            if (const auto done = roundsDone.load(); done != seen)
+            {
+                seen = done;
+                lastProgress = Clock::now();
+            }
+            else if (Clock::now() - lastProgress >= roundLimit)
+            {
+                reportHang (seen, restorerAt, audioAt, mainAt);
+            }
         }
     });
 
     // This thread is the plug-in's UI thread: it runs the plug-in's messages, and
     // is held still while a holding round restores.
-    auto lastProgress = Clock::now();
-    for (int seen = 0; seen < rounds;)
+    while (roundsDone.load() < rounds)
     {
-        if (holdWanted.load())
+        if (const auto wanted = holdWanted.load(); wanted >= 0)
         {
-            holding.store (true);
-            while (holdWanted.load() && Clock::now() - lastProgress < roundLimit)
+            mainAt.enter ("held for a restore");
+            heldFor.store (wanted);
+            while (holdWanted.load() == wanted)
                 std::this_thread::yield();
-            holding.store (false);
         }
         else
         {
+            mainAt.enter ("dispatching the plug-in's messages");
             dispatchMessages();
-        }
-
-        if (const auto done = roundsDone.load(); done != seen)
-        {
-            seen = done;
-            lastProgress = Clock::now();
-        }
-        else if (Clock::now() - lastProgress >= roundLimit)
-        {
-            reportHang (seen, restorerAt, audioAt);
         }
     }
 
     restorer.join();
     stopAudio.store (true);
     audio.join();
+    finished.store (true);
+    watchdog.join();
 
     processor.setProcessing (false);
     component.setActive (false);
