@@ -27,10 +27,13 @@ tests/windows/wine-run.sh "$prefix" reg add 'HKCU\Software\Wine\WineDbg' \
 # hides for a withdrawal that never comes, so its windows go unmanaged.
 tests/windows/wine-run.sh "$prefix" reg add 'HKCU\Software\Wine\X11 Driver' \
     /v Managed /t REG_SZ /d N /f > /dev/null
-# The prefix's desktop, started by the commands above without a display, would
-# outlive them and leave the tests without DXGI (JUCE's Windows windows then
-# crash in VBlankDispatcher::reconfigureDisplays): let the tests start it anew.
+# End the set-up's Wine session, begun without a display, so that the tests'
+# session begins under the display below. In a session without one, JUCE gets no
+# message window (messages posted from other threads never arrive, and a
+# MessageManagerLock taken off the message thread waits forever) and no DXGI
+# (its windows crash in VBlankDispatcher::reconfigureDisplays).
 stop_wine
+WINEPREFIX="$(realpath "$prefix")" wineserver -w
 
 # JUCE's hosting makes windows (the message window, editors): the tests get a
 # display of their own, as on Linux.

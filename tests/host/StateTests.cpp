@@ -2,6 +2,9 @@
 #include "HostState.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <thread>
 
 using namespace korvalin::host;
@@ -34,6 +37,23 @@ juce::XmlElement* presetStateIn (juce::XmlElement& pluginXml) { return pluginXml
 std::string describeBytes (const juce::MemoryBlock& block)
 {
     return std::to_string (block.getSize()) + " bytes";
+}
+
+/** Whether a message posted from another thread reaches this, the message thread. */
+bool postsFromOtherThreadsArrive()
+{
+    // Run what is already queued, so that the probe's own post has to wake this thread.
+    pumpMessages (20);
+
+    auto arrived = std::make_shared<std::atomic<bool>> (false);
+    std::thread poster ([arrived] { juce::MessageManager::callAsync ([arrived] { arrived->store (true); }); });
+    poster.join();
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    while (! arrived->load() && juce::Time::getMillisecondCounter() < deadline)
+        pumpMessages (5);
+
+    return arrived->load();
 }
 } // namespace
 
@@ -277,11 +297,13 @@ TEST (HostState, PrivateTrailerClaimingMoreThanTheBlock)
 
 TEST (HostThreads, StateSetFromBackgroundThreadWhileProcessing)
 {
-   #if JUCE_WINDOWS
-    // Under Wine the restoring thread sometimes never returns from the state
-    // call while this thread pumps messages; on Linux the same run is clean.
-    GTEST_SKIP() << "hangs now and then under Wine inside the hosted state call; checked on Linux";
-   #endif
+    // The hosting code's state calls take a MessageManagerLock, which from another
+    // thread is a message posted to this one. Where JUCE could not make its hidden
+    // message window (a Wine session begun without a display) that post lands on
+    // the poster's own queue and the lock never comes: say so instead of hanging.
+    ASSERT_TRUE (postsFromOtherThreadsArrive())
+        << "a message posted from another thread never reached the message thread: JUCE has no "
+           "message window (under Wine: the session was started without a display)";
 
     auto instance = instanceWith (factorySettings()[0].second);
     ASSERT_NE (instance, nullptr);
@@ -344,9 +366,18 @@ TEST (HostThreads, StateSetFromBackgroundThreadWhileProcessing)
     const auto finished = restoresDone.load();
 
     // The restorer's state calls need the message loop: keep it running until
-    // the restorer has returned, so a slow run fails instead of hanging.
-    while (! restoresDone.load())
+    // the restorer has returned, so a slow run fails instead of hanging. A thread
+    // stuck inside the hosted call cannot be joined: end the run with the failure.
+    const auto giveUp = juce::Time::getMillisecondCounter() + 60000;
+    while (! restoresDone.load() && juce::Time::getMillisecondCounter() < giveUp)
         pumpMessages (5);
+
+    if (! restoresDone.load())
+    {
+        ADD_FAILURE() << "the restoring thread has not returned from setStateInformation after two minutes";
+        std::fflush (stdout);
+        std::_Exit (1);
+    }
 
     stopAudio.store (true);
     restorer.join();

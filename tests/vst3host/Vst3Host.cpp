@@ -7,6 +7,7 @@
 
 #include "HostObjects.h"
 #include "PluginModule.h"
+#include "StateThreads.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
@@ -367,6 +368,9 @@ int runHost (const std::filesystem::path& bundle, HostApplication& host)
         const auto bypassId = checkParameters (*controller.pointer);
         checkState (*component.pointer, *controller.pointer);
         checkProcessing (*component.pointer, *processor.pointer, bypassId);
+
+        const auto problem = restoreStateWhileProcessing (*component.pointer, *controller.pointer, *processor.pointer, 300);
+        check (problem.empty(), "300 state restores from a background thread while audio runs " + problem);
     }
 
     if (connected)
