@@ -7,6 +7,7 @@
 
 #include "HostObjects.h"
 #include "PluginModule.h"
+#include "RawStates.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
@@ -366,6 +367,7 @@ int runHost (const std::filesystem::path& bundle, HostApplication& host)
         checkBuses (*component.pointer, *processor.pointer);
         const auto bypassId = checkParameters (*controller.pointer);
         checkState (*component.pointer, *controller.pointer);
+        checkRawComponentStates (*component.pointer, *controller.pointer, check, 3000);
         checkProcessing (*component.pointer, *processor.pointer, bypassId);
     }
 
