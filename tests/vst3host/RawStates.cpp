@@ -4,6 +4,8 @@
 
 #include <pluginterfaces/base/ibstream.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <random>
