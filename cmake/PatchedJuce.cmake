@@ -4,7 +4,7 @@
 # modules path pointed at that copy. The plug-in, the tests and the Windows build
 # all compile JUCE from the copy; Debian's files stay as they are.
 get_filename_component(KORVALIN_JUCE_PATCHES_DIR "${CMAKE_CURRENT_LIST_DIR}/../patches/juce" ABSOLUTE)
-file(GLOB KORVALIN_JUCE_PATCHES "${KORVALIN_JUCE_PATCHES_DIR}/*.patch")
+file(GLOB KORVALIN_JUCE_PATCHES CONFIGURE_DEPENDS "${KORVALIN_JUCE_PATCHES_DIR}/*.patch")
 list(SORT KORVALIN_JUCE_PATCHES)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KORVALIN_JUCE_PATCHES})
 
@@ -28,8 +28,15 @@ set(KORVALIN_DEBIAN_JUCE_MODULES "${CMAKE_MATCH_1}")
 set(KORVALIN_JUCE_COPY "${CMAKE_BINARY_DIR}/juce")
 set(KORVALIN_JUCE_MODULES "${KORVALIN_JUCE_COPY}/modules")
 
-# The copy is made again when a patch, or a file one of them changes, is not what it was made from.
+# The copy is made again when a patch, a file one of them changes, or Debian's
+# package is not what it was made from.
 set(juce_stamp_text "${KORVALIN_DEBIAN_JUCE_MODULES}\n")
+# dpkg's checksums of the package's files: an update of Debian's JUCE changes them.
+file(GLOB juce_package_sums /var/lib/dpkg/info/juce-modules-source*.md5sums)
+foreach(sums IN LISTS juce_package_sums)
+    file(SHA256 "${sums}" sums_hash)
+    string(APPEND juce_stamp_text "${sums} ${sums_hash}\n")
+endforeach()
 foreach(patch IN LISTS KORVALIN_JUCE_PATCHES)
     file(SHA256 "${patch}" patch_hash)
     string(APPEND juce_stamp_text "${patch} ${patch_hash}\n")
