@@ -31,11 +31,13 @@ run_address_sanitizer()
 {
     # One clang build serves both the sanitized unit tests and the libFuzzer
     # targets (it adds coverage instrumentation to the plug-in and JUCE).
-    echo "== AddressSanitizer + UndefinedBehaviorSanitizer (clang): unit tests"
+    echo "== AddressSanitizer + UndefinedBehaviorSanitizer (clang): unit tests and the SDK-only host"
     configure build/test-asan -DKORVALIN_SANITIZE=address -DKORVALIN_FUZZ=ON \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         "-DCMAKE_C_FLAGS_RELEASE=-O1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG"
-    cmake --build build/test-asan --target korvalin_tests korvalin_state_fuzz korvalin_presets_fuzz -j "$jobs"
+    # The SDK-only host and the bundle it loads too: it hands the component raw state blocks.
+    cmake --build build/test-asan --target korvalin_tests korvalin_state_fuzz korvalin_presets_fuzz \
+        korvalin_vst3_host -j "$jobs"
     (cd build/test-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         xvfb-run -a -s "-screen 0 1280x1024x24" ctest -j "$jobs")
 }

@@ -1,5 +1,6 @@
 #include "HostFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -284,12 +285,63 @@ TEST (HostProcessing, LayoutSwitchBetweenMonoAndStereo)
 
 TEST (HostProcessing, BlockLargerThanPreparedSize)
 {
-    // JUCE 7.0.5's VST3 wrapper (compiled into the plug-in) copies every block into
-    // a scratch buffer sized to the prepared maximum before processBlock runs, and a
-    // longer block overruns it (valgrind shows the invalid write in
-    // JuceVST3Component::processAudio, into the buffer preparePlugin allocated).
-    // VST3 forbids hosts to exceed maxSamplesPerBlock, so the case cannot be reached
-    // through the bundle without corrupting the heap.
-    GTEST_SKIP() << "JUCE 7.0.5's VST3 client wrapper overruns its scratch buffer for blocks above "
-                    "maxSamplesPerBlock; the plug-in's own rule for oversized blocks is covered by its unit tests";
+    // VST3 forbids blocks above the maxSamplesPerBlock a host announced, but a host
+    // that sends one must get the audio it would get in blocks of the announced
+    // size: the plug-in's VST3 wrapper processes it in such pieces. Automation
+    // between the blocks reaches both instances at the same sample.
+    constexpr int preparedSize = 64;
+    auto everythingOn = factorySettings()[1].second;
+    everythingOn.emplace_back ("Mix", 60.0f);
+
+    struct Segment
+    {
+        int numSamples, hostBlockSize;
+        const char* parameter;
+        float plainValue;
+    };
+    const Segment segments[] = {
+        { 4096, 4096, nullptr, 0.0f },
+        { 3000, 3000, "Mix", 35.0f },        // 46 pieces and a short one
+        { 1000, 500, "Air", 4.0f },
+        { 65, 65, "High-Pass Frequency", 150.0f },
+    };
+
+    auto oversized = loadPreparedInstance (48000.0, preparedSize);
+    auto announced = loadPreparedInstance (48000.0, preparedSize);
+    ASSERT_NE (oversized, nullptr);
+    ASSERT_NE (announced, nullptr);
+
+    for (auto* instance : { oversized.get(), announced.get() })
+    {
+        applySettings (*instance, everythingOn);
+        auto warmUp = makeNoise (2, preparedSize, 0.1f);
+        processInBlocks (*instance, warmUp, preparedSize);
+    }
+
+    juce::int64 seed = 10;
+    for (const auto& segment : segments)
+    {
+        SCOPED_TRACE (std::to_string (segment.numSamples) + " samples in host blocks of " + std::to_string (segment.hostBlockSize));
+
+        if (segment.parameter != nullptr)
+            for (auto* instance : { oversized.get(), announced.get() })
+                setPlainValue (*instance, segment.parameter, segment.plainValue);
+
+        const auto input = makeNoise (2, segment.numSamples, 0.5f, ++seed);
+        auto fromOversized = input;
+        auto fromAnnounced = input;
+        processInBlocks (*oversized, fromOversized, segment.hostBlockSize);
+
+        // The same host blocks, each cut to the announced size by the host itself.
+        for (int start = 0; start < segment.numSamples; start += segment.hostBlockSize)
+        {
+            juce::AudioBuffer<float> hostBlock (fromAnnounced.getArrayOfWritePointers(), 2, start,
+                                                std::min (segment.hostBlockSize, segment.numSamples - start));
+            processInBlocks (*announced, hostBlock, preparedSize);
+        }
+
+        EXPECT_EQ (findBadSample (fromOversized), "");
+        EXPECT_GT (peakOf (fromOversized), 0.01f);
+        EXPECT_EQ (firstDifference (fromOversized, fromAnnounced), "");
+    }
 }

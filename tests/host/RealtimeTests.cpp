@@ -66,12 +66,12 @@ Counts countWhileProcessing (juce::AudioPluginInstance& instance, bool automate)
 } // namespace
 
 // What JUCE 7.0.5 itself does on the audio thread for every block, measured on a
-// bypassed instance (where the plug-in's own code only measures a peak): its VST3
-// wrapper copies the input bus's channel mapping, a std::vector, in
-// ClientBufferMapperData::setUpInputChannels (one allocation per block), and the
+// bypassed instance (where the plug-in's own code only measures a peak): the
 // hosting code, the wrapper's callback lock and the parameter notifications take
 // CriticalSections. Those belong to the framework; processing the whole chain
-// must not add a single allocation or lock to them.
+// must not add a single lock to them. Nothing on the audio thread allocates: the
+// wrapper's copy of the input bus's channel mapping in every block is mended
+// (patches/juce).
 namespace
 {
 struct Case
@@ -104,19 +104,20 @@ Counts countFor (const Settings& settings, bool automate)
 }
 } // namespace
 
-TEST (HostRealtime, NoAllocationOnTheAudioThreadBeyondTheFrameworks)
+TEST (HostRealtime, NoAllocationOnTheAudioThread)
 {
     if (! korvalin::test::ScopedAllocationCount::isAvailable())
         GTEST_SKIP() << "allocations cannot be counted in this build";
 
+    auto cases = chainCases();
+    cases.push_back ({ "bypassed", { { "Plugin Bypass", 1.0f } } });
+
     for (auto automate : { false, true })
     {
         SCOPED_TRACE (automate ? "with automation every block" : "steady settings");
-        const auto framework = countFor ({ { "Plugin Bypass", 1.0f } }, automate).allocations;
-        EXPECT_EQ (framework, static_cast<size_t> (numBlocks)) << "JUCE's wrapper makes one allocation per block, no more";
 
-        for (const auto& c : chainCases())
-            EXPECT_EQ (countFor (c.settings, automate).allocations, framework) << c.what << ", over " << numBlocks << " blocks";
+        for (const auto& c : cases)
+            EXPECT_EQ (countFor (c.settings, automate).allocations, 0u) << c.what << ", over " << numBlocks << " blocks";
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <tuple>
 
 using namespace korvalin::host;
 
@@ -287,12 +288,89 @@ TEST (HostState, GarbageHostBlocksChangeNothing)
 
 TEST (HostState, PrivateTrailerClaimingMoreThanTheBlock)
 {
-    // JUCE 7.0.5's VST3 wrapper reads the size of its "JUCEPrivateData" trailer from
-    // the block and subtracts it without checking it against the block's size; for a
-    // block ending in the marker with a lying size it hands setStateInformation a
-    // byte count larger than the block, which the plug-in can only trust.
-    GTEST_SKIP() << "JUCE 7.0.5's VST3 client wrapper trusts the trailer size of a block ending in "
-                    "\"JUCEPrivateData\" and passes the plug-in a size beyond the block";
+    // A component state may end in JUCE's private trailer: zero, private data, its
+    // size (64 bits) and "JUCEPrivateData". A size that does not fit inside the
+    // block makes it no trailer: the plug-in gets the whole block and reads what it
+    // can parse, and never a byte count beyond the block or a negative one.
+    auto target = instanceWith (factorySettings()[4].second);
+    auto other = instanceWith (factorySettings()[1].second);
+    ASSERT_NE (target, nullptr);
+    ASSERT_NE (other, nullptr);
+    const auto targetState = hostState (*target);
+    const auto targetValues = normalisedValues (*target);
+    const auto otherValues = normalisedValues (*other);
+    ASSERT_NE (targetValues, otherValues);
+
+    const auto otherComponent = componentStateOf (hostState (*other));
+    const juce::MemoryBlock otherXml (otherComponent.getData(), binaryXmlSize (otherComponent));
+
+    // XML whose header claims more text than the block holds, with no end.
+    juce::MemoryOutputStream unfinished;
+    unfinished.writeInt (0x21324356);
+    unfinished.writeInt (100000);
+    unfinished << "<PARAMETERS><PARAM id=\"EQ_MIX\" value=\"3\"/>";
+
+    constexpr juce::uint64 trailerBytes = 8 + 8 + 15;
+    const auto withTrailer = [] (const juce::MemoryBlock& body, juce::uint64 sizeField)
+    {
+        juce::MemoryOutputStream out;
+        out << body;
+        out.writeInt64 (0);
+        out.writeInt64 (static_cast<juce::int64> (sizeField));
+        out << "JUCEPrivateData";
+        return out.getMemoryBlock();
+    };
+
+    struct Lie
+    {
+        const char* what;
+        juce::uint64 sizeField; // added to the block's size when relative
+        bool relative;
+    };
+    const Lie lies[] = {
+        { "huge", ~juce::uint64 (4095), false },
+        { "negative as signed", static_cast<juce::uint64> (juce::int64 (-1000)), false },
+        { "most negative", juce::uint64 (1) << 63, false },
+        { "one byte more than fits", juce::uint64 (1) - trailerBytes, true },
+        { "the block's own size", 0, true },
+        { "one past the block", 1, true },
+    };
+
+    for (const auto& [bodyName, body, restores] : { std::tuple { "other instance's XML", otherXml, true },
+                                                     std::tuple { "unfinished XML", unfinished.getMemoryBlock(), false } })
+    {
+        for (const auto& lie : lies)
+        {
+            SCOPED_TRACE (std::string (bodyName) + ", trailer size " + lie.what);
+            const auto blockSize = body.getSize() + trailerBytes;
+            const auto block = withTrailer (body, lie.relative ? blockSize + lie.sizeField : lie.sizeField);
+            setHostState (*target, withComponentState (targetState, block));
+
+            if (restores)
+            {
+                EXPECT_EQ (normalisedValues (*target), otherValues) << "the whole block goes to the plug-in";
+                setHostState (*target, targetState);
+            }
+            else
+            {
+                EXPECT_EQ (normalisedValues (*target), targetValues);
+                EXPECT_EQ (componentStateOf (hostState (*target)), componentStateOf (targetState));
+            }
+        }
+    }
+
+    {
+        SCOPED_TRACE ("a trailer that fills the block exactly leaves the plug-in nothing");
+        const auto block = withTrailer (otherXml, otherXml.getSize());
+        setHostState (*target, withComponentState (targetState, block));
+        EXPECT_EQ (normalisedValues (*target), targetValues);
+    }
+
+    {
+        SCOPED_TRACE ("a true trailer is taken off");
+        setHostState (*target, withComponentState (targetState, withTrailer (otherXml, 0)));
+        EXPECT_EQ (normalisedValues (*target), otherValues);
+    }
 }
 
 TEST (HostThreads, StateSetFromBackgroundThreadWhileProcessing)

@@ -7,6 +7,7 @@
 
 #include "HostObjects.h"
 #include "PluginModule.h"
+#include "RawStates.h"
 #include "StateThreads.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
@@ -367,6 +368,7 @@ int runHost (const std::filesystem::path& bundle, HostApplication& host)
         checkBuses (*component.pointer, *processor.pointer);
         const auto bypassId = checkParameters (*controller.pointer);
         checkState (*component.pointer, *controller.pointer);
+        checkRawComponentStates (*component.pointer, *controller.pointer, check, 3000);
         checkProcessing (*component.pointer, *processor.pointer, bypassId);
 
         const auto problem = restoreStateWhileProcessing (*component.pointer, *controller.pointer, *processor.pointer, 300);
