@@ -80,7 +80,8 @@ say "debootstrap took $((SECONDS - start)) s"
 rm -f "$root/etc/apt/sources.list" "$root"/etc/apt/sources.list.d/*
 [[ -f /etc/apt/sources.list ]] && cp /etc/apt/sources.list "$root/etc/apt/"
 for file in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-    [[ -f $file ]] || continue
+    # Our own scripts' additions (the deb-src entries) are theirs to make.
+    [[ -f $file && $(basename "$file") != korvalin-* ]] || continue
     cp "$file" "$root/etc/apt/sources.list.d/"
     # Keyrings a source is signed with that the new root does not have yet.
     for keyring in $(sed -n 's/^Signed-By:[[:space:]]*\(\/[^[:space:]]*\)$/\1/p; s/.*signed-by=\([^] ]*\).*/\1/p' "$file"); do
