@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Builds Korvalin.vst3 in Release and installs it into ~/.vst3, where Linux
-# VST3 hosts look for plug-ins; then cross-builds the Windows x64 Korvalin.vst3
-# into build/windows.
+# VST3 hosts look for plug-ins.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,10 +14,3 @@ mkdir -p "$destination"
 rm -rf "$destination/Korvalin.vst3"
 cp -R build/release/Korvalin_artefacts/Release/VST3/Korvalin.vst3 "$destination/"
 echo "Installed $destination/Korvalin.vst3"
-
-build_windows_plugin()
-{
-    # The Windows x64 plug-in, cross-built with MinGW-w64; it is not installed here.
-    scripts/build-windows.sh build/windows
-}
-build_windows_plugin

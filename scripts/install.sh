@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A fresh machine's first command: install what is missing, build Korvalin in
-# Release and install Korvalin.vst3 into ~/.vst3.
+# A fresh machine's first command: install what the Linux build lacks, build
+# Korvalin in Release and install Korvalin.vst3 into ~/.vst3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --linux
 scripts/build.sh

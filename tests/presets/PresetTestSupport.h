@@ -14,12 +14,15 @@
 
 namespace korvalin::test
 {
-/** A folder under the temp directory, deleted with everything in it. */
+/** A folder under the temp directory, deleted with everything in it. ctest runs
+    test processes in parallel: a random name keeps each one's folder its own,
+    where the next free name could be taken by two processes at once. */
 struct TemporaryFolder
 {
     TemporaryFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("korvalin-presets-test", {}, false))
+                      .getChildFile ("korvalin-presets-test-"
+                                     + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())))
     {
         folder.createDirectory();
     }
