@@ -12,9 +12,10 @@ cd "$(dirname "$0")/.."
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-# The Linux plug-in: compiler, CMake, Debian's JUCE and the libraries it links.
+# The Linux plug-in: compiler, CMake, Debian's JUCE and the libraries it links,
+# and git, which applies the project's mends to a copy of JUCE (patches/juce).
 linux_build=(
-    build-essential cmake pkg-config
+    build-essential cmake pkg-config git
     juce-modules-source
     libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libxcomposite-dev libxext-dev libasound2-dev
@@ -33,7 +34,7 @@ windows_build=(
 # library, clang's sanitizers and libFuzzer, a virtual X display with
 # ImageMagick's import for screenshots, and Wine for the Windows tests.
 tests=(
-    git python3
+    python3
     libgtest-dev googletest libbenchmark-dev
     clang libclang-rt-dev
     xvfb xauth x11-utils imagemagick
