@@ -31,12 +31,13 @@ windows_build=(
 )
 
 # The tests: GoogleTest (also compiled from source for Windows), the benchmark
-# library, clang's sanitizers and libFuzzer, a virtual X display with
-# ImageMagick's import for screenshots, and Wine for the Windows tests.
+# library, clang's sanitizers and libFuzzer (llvm-symbolizer puts function names
+# in their reports), a virtual X display with ImageMagick's import for
+# screenshots, and Wine for the Windows tests.
 tests=(
     python3
     libgtest-dev googletest libbenchmark-dev
-    clang libclang-rt-dev
+    clang libclang-rt-dev llvm
     xvfb xauth x11-utils imagemagick
     wine wine64 fonts-wine
 )
