@@ -83,6 +83,11 @@ run_fuzzers()
 
 scripts/setup.sh
 mkdir -p build
+# The tests' own programs keep HOME in temporary folders; this keeps what they
+# start (the X server's shader cache, Wine) out of the user's home as well.
+export HOME="$PWD/build/test-home"
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
+mkdir -p "$HOME"
 run_release
 run_windows
 run_address_sanitizer
