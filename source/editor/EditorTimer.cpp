@@ -37,7 +37,7 @@ void AudioPluginAudioProcessorEditor::timerCallback()
         // Full glow at 36 dB of cut or more.
         const float chugTarget = juce::jlimit (0.0f, 1.0f, -audioProcessor.chugGain.load() / 36.0f);
         d.spectrumScope->computeScopeBands (d.preFftData.data(), d.postFftData.data(),
-                                            audioProcessor.getSampleRate(), chugTarget);
+                                            audioProcessor.getRunningSampleRate(), chugTarget);
     }
 
     const std::array<bool, 3> enabled { isModuleEnabled (d.parameterState, ParameterIds::filtersEnable),

@@ -18,6 +18,9 @@ constexpr float chugHoldMs = 0.0f;
 constexpr float chugRatio = 4.0f;
 constexpr float chugDetectorQ = 0.8f;
 
+/** A rate the filters can be designed for: finite and above 0. */
+bool isUsableSampleRate (double rate) { return std::isfinite (rate) && rate > 0.0; }
+
 float chugThresholdDb (float sensitivity) { return -(std::clamp (sensitivity, 0.0f, 100.0f) * 48.0f / 100.0f); }
 float chugRangeDb (float range) { return -(std::clamp (range, 0.0f, 100.0f) * 36.0f / 100.0f); }
 
@@ -120,13 +123,13 @@ float measurePeakDb (const juce::AudioBuffer<float>& buffer)
 
 void AudioPluginAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
 {
-    // A host that reports 0, a negative rate or NaN would give every filter and the Chug
-    // band infinite or wild coefficients for good: keep the last usable rate instead.
-    if (newSampleRate > 0.0)
-        sampleRate = newSampleRate;
+    // A host that reports 0, a negative rate, NaN or infinity would give every filter and
+    // the Chug band infinite or wild coefficients for good: keep the last usable rate instead.
+    if (isUsableSampleRate (newSampleRate))
+        sampleRate.store (newSampleRate);
 
     const auto numChannels = std::max (getTotalNumInputChannels(), getTotalNumOutputChannels());
-    const juce::dsp::ProcessSpec spec { sampleRate, static_cast<juce::uint32> (std::max (0, maximumExpectedSamplesPerBlock)),
+    const juce::dsp::ProcessSpec spec { sampleRate.load(), static_cast<juce::uint32> (std::max (0, maximumExpectedSamplesPerBlock)),
                                         static_cast<juce::uint32> (numChannels) };
 
     for (auto* filter : { &hpfFilter, &lpfFilter, &rumbleFilter, &mudFilter, &honkFilter, &biteFilter,
@@ -154,8 +157,8 @@ void AudioPluginAudioProcessor::prepareToPlay (double newSampleRate, int maximum
 
 void AudioPluginAudioProcessor::updateFilters (double rate)
 {
-    if (! (rate > 0.0))
-        rate = sampleRate;
+    if (! isUsableSampleRate (rate))
+        rate = sampleRate.load();
 
     FilterSettings settings;
     settings.highPassHz = parameters.hpfFreq->get();
@@ -267,7 +270,7 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     for (int i = 0; i < scopeSamples; ++i)
         monoPre[i] = monoOf (i);
 
-    updateFilters (sampleRate);
+    updateFilters (sampleRate.load());
 
     // The chain runs as two fused passes around the Chug band; each pass does per sample
     // exactly what its filters would do one after another.

@@ -86,6 +86,10 @@ public:
     juce::var loadPreset (const juce::String& presetId);
     juce::var getPresetSnapshot();
 
+    /** The rate the processor runs at: the host's last usable rate, 44100 until it gives one.
+        JUCE's getSampleRate() reports whatever the host asked for, usable or not. */
+    double getRunningSampleRate() const noexcept { return sampleRate.load(); }
+
     /** Audio thread: appends one pre/post sample pair to the scope FIFOs. */
     void pushScopeSample (float pre, float post) noexcept;
     /** Message thread: copies a waiting pre/post pair (4096 floats each); true if one was waiting. */
@@ -126,7 +130,8 @@ public:
 
 private:
     juce::AudioBuffer<float> monoPreBuffer, deltaDryBuffer, mixDryBuffer;
-    double sampleRate = 44100.0;
+    // Written by prepareToPlay, read by the audio thread and by the editor.
+    std::atomic<double> sampleRate { 44100.0 };
 
     // Per-channel histories of the nine filters for the fused chain passes, sized in prepareToPlay.
     std::vector<ChainHistories> filterHistories;

@@ -1,6 +1,10 @@
 #include "EditorTestSupport.h"
 
+#include "support/ProcessorHarness.h"
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace korvalin
 {
@@ -141,18 +145,11 @@ TEST_F (EditorBehaviour, AWaitingScopePairReachesTheScope)
         }
     };
 
-    // Before the host sets a rate the pair is taken but has no effect on the display.
-    pushPair();
-    ASSERT_TRUE (processor.scopeBlockReady.load());
-    tick (*editor);
-    EXPECT_FALSE (processor.scopeBlockReady.load());
-    for (auto level : d.spectrumScope->getPreLevels())
-        EXPECT_EQ (level, 0.0f);
-
     processor.setRateAndBufferSizeDetails (48000.0, 512);
     processor.prepareToPlay (48000.0, 512);
     processor.chugGain = -36.0f;
     pushPair();
+    ASSERT_TRUE (processor.scopeBlockReady.load());
     auto& scopeRepaints = test::RepaintCounter::watch (*d.spectrumScope);
     tick (*editor);
 
@@ -173,6 +170,54 @@ TEST_F (EditorBehaviour, AWaitingScopePairReachesTheScope)
     // No new pair: the scope is left alone.
     tick (*editor, 3);
     EXPECT_EQ (scopeRepaints.wholeCount, 1);
+}
+
+TEST_F (EditorBehaviour, TheScopeAnalysesAtTheRateTheProcessorRunsAt)
+{
+    // A host may hand over a rate the processor refuses (JUCE then reports it from
+    // getSampleRate()); the audio runs on at the kept rate, and the scope must follow it.
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    const auto infinity = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        double firstRate, refusedRate, runningRate;
+    } cases[] = { { 96000.0, 0.0, 96000.0 }, { 96000.0, nan, 96000.0 }, { 96000.0, infinity, 96000.0 },
+                  { infinity, infinity, 44100.0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.firstRate) + " then " + juce::String (c.refusedRate));
+        AudioPluginAudioProcessor audioProcessor;
+        for (const auto rate : { c.firstRate, c.refusedRate })
+        {
+            audioProcessor.setRateAndBufferSizeDetails (rate, 512); // as the host's wrapper does
+            audioProcessor.prepareToPlay (rate, 512);
+        }
+        ASSERT_EQ (audioProcessor.getRunningSampleRate(), c.runningRate);
+
+        auto editor = std::make_unique<AudioPluginAudioProcessorEditor> (audioProcessor);
+        auto& d = EditorTestAccess::impl (*editor);
+
+        // 1 kHz at the running rate, enough blocks to hand a scope pair over.
+        auto audio = test::makeSine (c.runningRate, 1000.0f, 0.5f, 3 * AudioPluginAudioProcessor::scopeFifoSize);
+        juce::MidiBuffer midi;
+        for (int start = 0; start < audio.getNumSamples(); start += 512)
+        {
+            juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, start, 512);
+            audioProcessor.processBlock (block, midi);
+        }
+        ASSERT_TRUE (audioProcessor.scopeBlockReady.load());
+        tick (*editor);
+
+        // Read at another rate the tone would sit elsewhere, or nowhere. (At 96 kHz a bin
+        // is wider than a band there, so the bands next to it may read as loud.)
+        const auto& pre = d.spectrumScope->getPreLevels();
+        int toneBand = 0;
+        while (scopeBandUpperEdge (toneBand) <= 1000.0f)
+            ++toneBand;
+        EXPECT_EQ (pre[(size_t) toneBand], *std::max_element (pre.begin(), pre.end()));
+        EXPECT_GT (pre[(size_t) toneBand], 0.3f);
+    }
 }
 
 TEST_F (EditorBehaviour, EveryEighthTickRefreshesThePresetBar)

@@ -200,6 +200,43 @@ TEST (HostProcessing, SampleRateChangeBetweenBlocksMovesTheFilters)
     EXPECT_NEAR (gainDb, -12.0, 0.5) << "the Rumble band must sit at 120 Hz at the new rate too";
 }
 
+TEST (HostProcessing, ARefusedRateKeepsTheLastUsableRate)
+{
+    // Rates no filter can be designed for, handed over the way a host would. (JUCE's
+    // wrapper itself replaces 0 and NaN by the last rate; infinity it passes on.)
+    const auto settings = factorySettings()[1].second;
+    auto input = makeNoise (2, 48000, 0.3f, 31);
+    const auto tone = makeSine (2, input.getNumSamples(), 48000.0, 130.0, 0.4f);
+    for (int channel = 0; channel < 2; ++channel)
+        input.addFrom (channel, 0, tone, channel, 0, input.getNumSamples());
+
+    const auto at96000 = processedByFreshInstance (settings, input, 96000.0, 64);
+    const auto at44100 = processedByFreshInstance (settings, input, 44100.0, 64);
+
+    for (const auto refused : { 0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    {
+        SCOPED_TRACE ("refused rate " + std::to_string (refused));
+
+        auto prepared = loadPreparedInstance (96000.0, 64);
+        ASSERT_NE (prepared, nullptr);
+        prepared->prepareToPlay (refused, 64);
+        applySettings (*prepared, settings);
+        auto output = input;
+        processInBlocks (*prepared, output, 64);
+        EXPECT_EQ (findBadSample (output), "");
+        EXPECT_EQ (firstDifference (output, at96000), "") << "after 96 kHz the instance must keep running at 96 kHz";
+
+        // A new instance that never had a usable rate runs at 44.1 kHz.
+        auto fresh = loadPreparedInstance (refused, 64);
+        ASSERT_NE (fresh, nullptr);
+        applySettings (*fresh, settings);
+        output = input;
+        processInBlocks (*fresh, output, 64);
+        EXPECT_EQ (findBadSample (output), "");
+        EXPECT_EQ (firstDifference (output, at44100), "") << "a fresh instance must run at 44.1 kHz";
+    }
+}
+
 TEST (HostProcessing, EmptyBlockChangesNothing)
 {
     const auto input = makeNoise (2, 2048, 0.5f, 21);

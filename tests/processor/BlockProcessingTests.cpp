@@ -616,7 +616,7 @@ TEST (BlockProcessing, ABlockWithAnInfiniteSampleLeavesTheLastFiniteMeterValues)
 }
 
 //==============================================================================
-TEST (BlockProcessing, ARateThatIsNotAboveZeroKeepsTheLastUsableRate)
+TEST (BlockProcessing, ARateThatIsNotFiniteAndAboveZeroKeepsTheLastUsableRate)
 {
     const auto input = test::makeNoise (512 * 8, 2, 0.6f, 59);
 
@@ -624,6 +624,7 @@ TEST (BlockProcessing, ARateThatIsNotAboveZeroKeepsTheLastUsableRate)
     {
         juce::AudioBuffer<float> audio;
         float chugGain;
+        double runningRate;
     };
 
     // A fresh instance prepared at a first rate, then prepared again at a second.
@@ -632,9 +633,10 @@ TEST (BlockProcessing, ARateThatIsNotAboveZeroKeepsTheLastUsableRate)
         ProcessorHarness harness (firstRate, 512);
         setEverythingOn (harness);
         harness->prepareToPlay (secondRate, 512);
-        Rendered out { input, 0.0f };
+        Rendered out { input, 0.0f, 0.0 };
         harness.process (out.audio);
         out.chugGain = harness->chugGain.load();
+        out.runningRate = harness->getRunningSampleRate();
         return out;
     };
 
@@ -643,18 +645,21 @@ TEST (BlockProcessing, ARateThatIsNotAboveZeroKeepsTheLastUsableRate)
     ASSERT_TRUE (test::allFinite (at44100.audio));
     ASSERT_FALSE (identical (at44100.audio, at96000.audio));
 
-    for (const auto bad : { 0.0, -1.0, std::numeric_limits<double>::quiet_NaN() })
+    for (const auto bad : { 0.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity() })
     {
         SCOPED_TRACE (bad);
         const auto fresh = render (bad, bad); // no usable rate yet: 44100
         EXPECT_TRUE (test::allFinite (fresh.audio));
         EXPECT_TRUE (identical (fresh.audio, at44100.audio)) << maxAbsDifference (fresh.audio, at44100.audio);
         EXPECT_EQ (fresh.chugGain, at44100.chugGain);
+        EXPECT_EQ (fresh.runningRate, 44100.0);
 
         const auto kept = render (96000.0, bad);
         EXPECT_TRUE (test::allFinite (kept.audio));
         EXPECT_TRUE (identical (kept.audio, at96000.audio)) << maxAbsDifference (kept.audio, at96000.audio);
         EXPECT_EQ (kept.chugGain, at96000.chugGain);
+        EXPECT_EQ (kept.runningRate, 96000.0);
     }
 }
 } // namespace
