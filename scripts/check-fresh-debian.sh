@@ -8,12 +8,17 @@
 #
 #   scripts/check-fresh-debian.sh [ROOT_DIR]    (default /var/tmp/korvalin-fresh-debian)
 #
-# ROOT_DIR is emptied first. KORVALIN_JOBS and proxy settings are passed on;
-# KORVALIN_DEBIAN_MIRROR overrides the mirror taken from the apt sources.
+# ROOT_DIR must be new, empty, or a root this script made before (it leaves a
+# marker file in it), which is emptied first; any other folder is refused and
+# left as it is. The root's mounts live in a mount namespace of the script's
+# own, so they never reach the caller's mounts and go when the script ends.
+# KORVALIN_JOBS and proxy settings are passed on; KORVALIN_DEBIAN_MIRROR
+# overrides the mirror taken from the apt sources.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 root="$(realpath -m "${1:-/var/tmp/korvalin-fresh-debian}")"
+marker="$root/.korvalin-fresh-debian-root"
 suite=bookworm
 checkout=/root/korvalin
 
@@ -21,14 +26,38 @@ if [[ $(id -u) -ne 0 ]]; then
     echo "$0: debootstrap and chroot need root" >&2
     exit 1
 fi
-case "$root" in
-    / | /var | /var/tmp | /tmp | "$HOME" | "$repo") echo "$0: will not empty $root" >&2; exit 1 ;;
-esac
 
-say() { printf '== %s\n' "$*"; }
+refuse() { echo "$0: $root: $*; nothing deleted" >&2; exit 1; }
+
+case "$root" in
+    / | /var | /var/tmp | /tmp | "$HOME" | "$repo") refuse "will not use this folder" ;;
+esac
+if [[ -e $root || -L $root ]]; then
+    [[ -d $root ]] || refuse "not a folder"
+    if [[ ! -f $marker && -n $(ls -A "$root") ]]; then
+        refuse "not empty, and not made by this script (no $(basename "$marker") in it); give a new or empty folder"
+    fi
+fi
 
 # Everything mounted below the root, deepest first.
 mounts_below() { findmnt -rn -o TARGET | awk -v r="$root/" 'index($0 "/", r) == 1' | sort -r; }
+
+if [[ -n $(mounts_below) ]]; then
+    refuse "something is mounted below it (left by an interrupted run?); unmount it first"
+fi
+
+# From here on the script runs in a mount namespace of its own whose mounts are
+# all private: mounting into the root (a bind of /dev, a tmpfs on its /dev/shm)
+# cannot propagate to the caller's /dev, as it would where the caller's mounts
+# are shared (systemd makes them so). The namespace and its mounts go with the script.
+caller_namespace="$(readlink /proc/self/ns/mnt)"
+if [[ ${KORVALIN_FRESH_DEBIAN_CALLER_NAMESPACE:-} == "" || ${KORVALIN_FRESH_DEBIAN_CALLER_NAMESPACE} == "$caller_namespace" ]]; then
+    KORVALIN_FRESH_DEBIAN_CALLER_NAMESPACE="$caller_namespace" \
+        exec unshare --mount --propagation private -- bash "${BASH_SOURCE[0]}" "$@"
+fi
+
+say() { printf '== %s\n' "$*"; }
+
 unmount_all() {
     local target
     for target in $(mounts_below); do
@@ -64,15 +93,19 @@ fi
 mirror="${KORVALIN_DEBIAN_MIRROR:-$(host_mirror || true)}"
 mirror="${mirror:-http://deb.debian.org/debian}"
 
-unmount_all
-# --one-file-system: a mount left over from an interrupted run is never descended into.
-rm -rf --one-file-system "$root"
+# Only a root this script made is emptied; the marker goes in first, so a run
+# stopped half-way leaves a root the next run may empty again.
+if [[ -f $marker ]]; then
+    find "$root" -mindepth 1 -maxdepth 1 -exec rm -rf --one-file-system {} +
+fi
 mkdir -p "$root"
+echo "A Debian root made by Korvalin's scripts/check-fresh-debian.sh, which empties it on its next run." > "$marker"
+log="$root/.korvalin-debootstrap.log"
 
 say "debootstrap --variant=minbase $suite from $mirror into $root"
 start=$SECONDS
 debootstrap --variant=minbase --include=ca-certificates,git "$suite" "$root" "$mirror" \
-    > "$root.debootstrap.log" 2>&1 || { tail -n 30 "$root.debootstrap.log"; exit 1; }
+    > "$log" 2>&1 || { tail -n 30 "$log"; exit 1; }
 say "debootstrap took $((SECONDS - start)) s"
 
 # This machine's way to the package mirror and the npm registry: apt sources,
@@ -102,6 +135,10 @@ fi
 printf '#!/bin/sh\nexit 101\n' > "$root/usr/sbin/policy-rc.d"
 chmod +x "$root/usr/sbin/policy-rc.d"
 
+# Private to this script's mount namespace (see above); undone on exit all the same.
+# The root is a mount of its own, so that / in the chroot is a mount point as on a
+# real machine: the tests' mount namespaces need one.
+mount --bind "$root" "$root"
 mount -t proc proc "$root/proc"
 mount -t sysfs sysfs "$root/sys"
 mount --bind /dev "$root/dev"
