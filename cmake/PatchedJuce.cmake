@@ -29,10 +29,18 @@ set(KORVALIN_JUCE_COPY "${CMAKE_BINARY_DIR}/juce")
 set(KORVALIN_JUCE_MODULES "${KORVALIN_JUCE_COPY}/modules")
 
 # The copy is made again when a patch, a file one of them changes, or Debian's
-# package is not what it was made from.
+# package is not what it was made from. Each of those files is also a configure
+# dependency, so that after an upgrade of the package a plain build reconfigures
+# and copies again by itself rather than compiling the old copy.
 set(juce_stamp_text "${KORVALIN_DEBIAN_JUCE_MODULES}\n")
 # dpkg's checksums of the package's files: an update of Debian's JUCE changes them.
 file(GLOB juce_package_sums /var/lib/dpkg/info/juce-modules-source*.md5sums)
+# dpkg gives the checksums and the package's own files the times they have in the
+# package, which are older than a build folder made before the upgrade; only its
+# file lists are written anew, with the time of the install. They are what makes
+# a build notice the upgrade.
+file(GLOB juce_package_lists /var/lib/dpkg/info/juce-modules-source*.list)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${juce_package_lists} ${juce_package_sums})
 foreach(sums IN LISTS juce_package_sums)
     file(SHA256 "${sums}" sums_hash)
     string(APPEND juce_stamp_text "${sums} ${sums_hash}\n")
@@ -44,6 +52,8 @@ foreach(patch IN LISTS KORVALIN_JUCE_PATCHES)
     foreach(patched_file IN LISTS patched_files)
         string(REGEX REPLACE "^\\+\\+\\+ b/([^\t\r]*).*" "\\1" patched_file "${patched_file}")
         if(EXISTS "${KORVALIN_DEBIAN_JUCE_MODULES}/${patched_file}")
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                         "${KORVALIN_DEBIAN_JUCE_MODULES}/${patched_file}")
             file(SHA256 "${KORVALIN_DEBIAN_JUCE_MODULES}/${patched_file}" original_hash)
             string(APPEND juce_stamp_text "${patched_file} ${original_hash}\n")
         endif()
