@@ -47,8 +47,10 @@ cat > "$work/bin/chroot" << 'EOF'
 #!/usr/bin/env bash
 # Stand-in: the mount tables as the caller and the script see them while the
 # root's mounts are up; then the script is stopped.
-columns=ID,TARGET,FSTYPE,SOURCE
-nsenter --mount="$KORVALIN_FRESH_TEST_CALLER_NS" findmnt -rn -o "$columns" > "$KORVALIN_FRESH_TEST_TRACE/caller-during"
+# The caller's table as the caller sees it (read from its mountinfo, which gives
+# paths from the caller's root, also where the test itself runs in a chroot).
+findmnt -rn -o ID,TARGET,FSTYPE,SOURCE -F "/proc/$KORVALIN_FRESH_TEST_CALLER_PID/mountinfo" \
+    > "$KORVALIN_FRESH_TEST_TRACE/caller-during"
 findmnt -rn -o TARGET > "$KORVALIN_FRESH_TEST_TRACE/script-during"
 exit 1
 EOF
@@ -61,7 +63,7 @@ run_script()
     trace="$work/trace.$RANDOM"
     mkdir -p "$trace"
     PATH="$work/bin:$PATH" KORVALIN_FRESH_TEST_TRACE="$trace" \
-        KORVALIN_FRESH_TEST_CALLER_NS="/proc/$$/ns/mnt" KORVALIN_DEBIAN_MIRROR=http://127.0.0.1:9/debian \
+        KORVALIN_FRESH_TEST_CALLER_PID=$$ KORVALIN_DEBIAN_MIRROR=http://127.0.0.1:9/debian \
         bash "$script" "$root" > "$trace/output" 2>&1
 }
 
@@ -86,8 +88,8 @@ done
 #    mounts stay as they were, and once the script ends nothing is left mounted.
 root="$work/fresh-root"
 mkdir "$root"
-columns=ID,TARGET,FSTYPE,SOURCE
-before="$(findmnt -rn -o "$columns")"
+mount_table() { findmnt -rn -o ID,TARGET,FSTYPE,SOURCE -F /proc/$$/mountinfo; }
+before="$(mount_table)"
 run_script "$root" || true
 [[ -s $trace/debootstrap-calls ]] || fail "an empty folder was refused: $(cat "$trace/output")"
 if [[ -f $trace/script-during ]]; then
@@ -102,7 +104,7 @@ if [[ -f $trace/script-during ]]; then
 else
     fail "the script never reached its chroot: $(cat "$trace/output")"
 fi
-[[ $(findmnt -rn -o "$columns") == "$before" ]] || fail "mounts are left after the script ended"
+[[ $(mount_table) == "$before" ]] || fail "mounts are left after the script ended"
 
 # 3. A root the script made is its own to empty on the next run.
 echo "left by the last run" > "$root/leftover"
